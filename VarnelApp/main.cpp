@@ -23,16 +23,22 @@
 #include "Updates/Updater.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    // How long the start takes until the window shows, for the log.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     // A peer that goes away mid-write must never kill the app.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -117,6 +123,18 @@ int main(int argc, char *argv[])
             QObject::disconnect(*confirmed);
             Updater::shared().confirmStarted();
         }, Qt::QueuedConnection);
+        // The start's length, taken on the thread that swapped the first
+        // frame (the render thread's, which the GUI thread may keep waiting):
+        // in milliseconds, and as the monotonic clock's reading, which a
+        // program that started this one can compare with its own.
+        auto swapped = std::make_shared<std::atomic_bool>(false);
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [swapped, sinceStart] {
+            if (swapped->exchange(true))
+                return;
+            qInfo("first frame on screen %.1f ms after the start (monotonic clock %lld ns)",
+                  sinceStart.nsecsElapsed() / 1e6, static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count()));
+        }, Qt::DirectConnection);
     }
     // The tray's item, once the window is up; a background run shows none.
     StatusItem statusItem(*store, engine);

@@ -1,27 +1,49 @@
 // Start-up of the main window over a state of 2,000 tasks with 20 steps
-// each, and again over 10,000: the store loading the state (with the app's services, as the app
-// starts it), then MainWindow.qml from the start of its load until the
-// first frame is on screen.
+// each, measured two ways.
 //
-// It runs on the desktop's path (xcb and Mesa on a virtual display), cold
-// (an empty cache folder, so every shader is compiled) and warm (the cache a
-// start before left), and offscreen (the software renderer), each beside a
-// bare Qt Quick window on the same path, three runs each (VARNEL_BENCH_RUNS).
-// VARNEL_BENCH_TASKS measures one number of tasks only.
+// From exec: the real `Varnel` program started as a person starts it, on a
+// data folder of 2,000 tasks (a fresh copy each run, settings of a user who
+// has seen the tour), on the desktop's path (xcb and Mesa on a virtual
+// display, Qt's default render loop), from just before the program is
+// started until its first frame is swapped, as the program's own log line
+// at that frame says (its reading of the monotonic clock, taken on the
+// thread that swapped it). Beside it a bare Qt Quick window, also started
+// as a program and timed the same way. Cold: a fresh XDG_CACHE_HOME, so
+// Mesa's shader cache and Qt's pipeline cache are empty and every shader is
+// compiled; the files the programs read stay in the page cache (dropping it
+// takes root and slows every other program on the machine). Warm: the
+// caches a start before left. VARNEL_BENCH_FROM_EXEC=only measures only
+// this, =0 leaves it out.
+//
+// In the process: the store loading the state (with the app's services, as
+// the app starts it), then MainWindow.qml from the start of its load until
+// the first frame is on screen, over 2,000 tasks and again over 10,000; the
+// program's own start-up and its services before the store are left out.
+// It runs on the desktop's path, cold and warm, and offscreen (the software
+// renderer), each beside a bare Qt Quick window on the same path.
+//
+// Three runs each (VARNEL_BENCH_RUNS), min/median/max. VARNEL_BENCH_TASKS
+// measures one number of tasks only.
 
 #include "BenchPlatforms.h"
 #include "BenchWindow.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+
+#include <signal.h>
 
 namespace {
 
@@ -32,6 +54,14 @@ double threadCpuMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The monotonic clock's reading, which a program started from this one
+// reads the same.
+long long monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int taskCount()
@@ -62,7 +92,8 @@ int bareMain(int argc, char **argv)
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             qint64 none = -1;
-            swappedNs.compare_exchange_strong(none, clock.nsecsElapsed());
+            if (swappedNs.compare_exchange_strong(none, clock.nsecsElapsed()))
+                std::fprintf(stderr, "first frame on screen (monotonic clock %lld ns)\n", monotonicNs());
         },
         Qt::DirectConnection);
     QTimer poll;
@@ -76,9 +107,187 @@ int bareMain(int argc, char **argv)
         std::fprintf(stderr, "no frame within a minute\n");
         return 1;
     }
-    BenchPlatforms::report(swappedNs / 1e6);
+    if (BenchPlatforms::isChild())
+        BenchPlatforms::report(swappedNs / 1e6);
     delete window;
     return 0;
+}
+
+// -- from exec --
+
+// The data folder every run from exec copies: 2,000 tasks, and the settings
+// of a user who has seen the tour, under the real app's own names.
+int fixtureMain(int argc, char **argv, const QString &folder)
+{
+    qputenv("VARNEL_HOME", QDir(folder).filePath(QStringLiteral("home")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchState::write({}, taskCount());
+    QSettings settings(QDir(folder).filePath(QStringLiteral("config/Varnel/Varnel.conf")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("varnel.tour.seen"), true);
+    settings.sync();
+    return settings.status() == QSettings::NoError ? 0 : 1;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// The processes still running with `home` as their data folder (the
+// session servers a run started, which outlive the app by design).
+QList<pid_t> processesOf(const QString &home)
+{
+    QList<pid_t> out;
+    const QByteArray mark = "VARNEL_HOME=" + home.toUtf8() + '\0';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid == getpid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && (environ.readAll() + '\0').contains(mark))
+            out.append(pid);
+    }
+    return out;
+}
+
+// One start from exec: the milliseconds from just before `program` starts
+// until the first frame its log line names, or none when it failed.
+std::optional<double> startOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                                const QString &home)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QRegularExpression line(QStringLiteral("first frame on screen.*monotonic clock (\\d+) ns"));
+    std::optional<double> ms;
+    QByteArray output;
+    std::fflush(stdout);
+    const qint64 startNs = monotonicNs();
+    child.start(program, arguments);
+    QElapsedTimer waited;
+    waited.start();
+    while (!ms && child.state() != QProcess::NotRunning && waited.elapsed() < 120000) {
+        child.waitForReadyRead(100);
+        output += child.readAll();
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(output));
+        if (m.hasMatch())
+            ms = (m.captured(1).toLongLong() - startNs) / 1e6;
+    }
+    // The app quits on SIGTERM as from its menu, saving what it holds.
+    child.terminate();
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    if (!home.isEmpty()) {
+        for (const pid_t pid : processesOf(home))
+            ::kill(pid, SIGKILL);
+    }
+    if (!ms)
+        std::fprintf(stderr, "no first frame from %s:\n%s\n", qPrintable(program), output.constData());
+    return ms;
+}
+
+// The real app and a bare window, both from exec, cold and warm.
+bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
+{
+    const QString app = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Varnel"));
+    if (!QFileInfo(app).isExecutable()) {
+        summaries.append(QStringLiteral("from exec: %1 is not built").arg(app));
+        return false;
+    }
+    QTemporaryDir scratch;
+    const QString fixture = scratch.filePath(QStringLiteral("fixture"));
+    {
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_BENCH_MAKE_FIXTURE"), fixture);
+        writer.setProcessEnvironment(env);
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(QCoreApplication::applicationFilePath(), QStringList());
+        if (!writer.waitForFinished(300000) || writer.exitCode() != 0) {
+            summaries.append(QStringLiteral("from exec: the data folder could not be written"));
+            return false;
+        }
+    }
+    int run = 0;
+    // Each start gets a fresh copy of the data folder; `caches` is its
+    // XDG_CACHE_HOME (empty: a fresh one, a cold start).
+    const auto start = [&](bool bare, const QString &caches) -> std::optional<double> {
+        const QString folder = scratch.filePath(QStringLiteral("run%1").arg(++run));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"VARNEL_BENCH_FIGURE", "VARNEL_BENCH_BARE", "VARNEL_DEMO", "MESA_SHADER_CACHE_DIR",
+                                 "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DIR", "MESA_GLSL_CACHE_DISABLE",
+                                 "QT_DISABLE_SHADER_DISK_CACHE", "QSG_RHI_DISABLE_DISK_CACHE", "QT_QUICK_BACKEND",
+                                 "QSG_RENDER_LOOP", "QT_LOGGING_RULES"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), caches.isEmpty() ? QDir(folder).filePath(QStringLiteral("cache")) : caches);
+        const QString runtime = QDir(folder).filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        if (bare) {
+            env.insert(QStringLiteral("VARNEL_BENCH_BARE"), QStringLiteral("1"));
+            return startOnce(QCoreApplication::applicationFilePath(), {}, env, {});
+        }
+        if (!copyTree(fixture, folder))
+            return std::nullopt;
+        const QString home = QDir(folder).filePath(QStringLiteral("home"));
+        env.insert(QStringLiteral("VARNEL_HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder).filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder).filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("HOME"), QDir(folder).filePath(QStringLiteral("user")));
+        QDir().mkpath(QDir(folder).filePath(QStringLiteral("user")));
+        return startOnce(app, {}, env, home);
+    };
+    bool complete = true;
+    summaries.append(QStringLiteral("== from exec, the real app over %1 tasks, median of %2 runs").arg(taskCount()).arg(runs));
+    for (const bool warm : {false, true}) {
+        const char *title = warm ? "desktop path (xcb, Mesa), warm" : "desktop path (xcb, Mesa), cold";
+        std::printf("== from exec, %s, %d tasks\n", title, taskCount());
+        const QString bareCaches = warm ? scratch.filePath(QStringLiteral("warm-bare")) : QString();
+        const QString appCaches = warm ? scratch.filePath(QStringLiteral("warm-app")) : QString();
+        // A warm start finds the caches a start before left.
+        if (warm) {
+            complete = start(true, bareCaches).has_value() && complete;
+            complete = start(false, appCaches).has_value() && complete;
+        }
+        QList<double> bare;
+        QList<double> window;
+        for (int i = 0; i < runs; ++i) {
+            if (const auto ms = start(true, bareCaches))
+                bare.append(*ms);
+            if (const auto ms = start(false, appCaches)) {
+                window.append(*ms);
+                std::printf("  run %d: the app %.0f ms\n", i + 1, *ms);
+            }
+        }
+        const auto b = BenchPlatforms::spread(bare, runs);
+        const auto w = BenchPlatforms::spread(window, runs);
+        if (!b.complete || !w.complete) {
+            complete = false;
+            summaries.append(QStringLiteral("%1: a run failed").arg(QLatin1String(title)));
+            continue;
+        }
+        summaries.append(QStringLiteral("%1: exec until the first frame %2 ms (min %3, max %4); "
+                                        "a bare window from exec %5 ms (min %6, max %7)")
+                             .arg(QLatin1String(title))
+                             .arg(w.median, 0, 'f', 0).arg(w.min, 0, 'f', 0).arg(w.max, 0, 'f', 0)
+                             .arg(b.median, 0, 'f', 0).arg(b.min, 0, 'f', 0).arg(b.max, 0, 'f', 0));
+    }
+    return complete;
 }
 
 // Both paths, cold and warm on the desktop's, beside a bare window.
@@ -91,6 +300,16 @@ int parentMain(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = std::max(1, qEnvironmentVariableIsSet("VARNEL_BENCH_RUNS")
                                      ? qEnvironmentVariableIntValue("VARNEL_BENCH_RUNS") : 3);
+    const QByteArray fromExecMode = qgetenv("VARNEL_BENCH_FROM_EXEC");
+    bool complete = true;
+    QStringList summaries;
+    if (desktop && fromExecMode != "0")
+        complete = fromExec(display.name(), runs, summaries);
+    if (fromExecMode == "only") {
+        for (const QString &line : std::as_const(summaries))
+            std::printf("%s\n", qPrintable(line));
+        return complete ? 0 : 1;
+    }
     struct Path {
         QByteArray platform;
         bool warm;
@@ -102,8 +321,6 @@ int parentMain(int argc, char **argv)
         paths.append(Path{"xcb", true, "desktop path (xcb, Mesa), warm"});
     }
     paths.append(Path{"offscreen", false, "offscreen (software renderer)"});
-    bool complete = true;
-    QStringList summaries;
     for (const int tasks : taskCounts()) {
         // Each child reads the number from its environment.
         qputenv("VARNEL_BENCH_TASKS", QByteArray::number(tasks));
@@ -157,10 +374,12 @@ int parentMain(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (!BenchPlatforms::isChild())
-        return parentMain(argc, argv);
+    if (const QString fixture = qEnvironmentVariable("VARNEL_BENCH_MAKE_FIXTURE"); !fixture.isEmpty())
+        return fixtureMain(argc, argv, fixture);
     if (BenchPlatforms::isBare())
         return bareMain(argc, argv);
+    if (!BenchPlatforms::isChild())
+        return parentMain(argc, argv);
     QTemporaryDir scratch;
     BenchWindow::isolate(scratch);
     QApplication app(argc, argv);

@@ -287,15 +287,22 @@ int main(int argc, char **argv)
     cpuGapsUs.reserve(size_t(seconds + 120) * 1000);
     QElapsedTimer beat;
     qint64 beatCpu = threadCpuNs();
+    // The bench's own reading of its memory on the GUI thread (the 10-second
+    // lines read all of /proc/self/smaps, tens of milliseconds) is left out
+    // of the gap it falls in: it is no stall of the app's.
+    qint64 ownNs = 0;
+    qint64 ownCpuNs = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        gapsUs.push_back(beat.nsecsElapsed() / 1000);
+        gapsUs.push_back((beat.nsecsElapsed() - ownNs) / 1000);
         beat.restart();
         const qint64 cpu = threadCpuNs();
-        cpuGapsUs.push_back((cpu - beatCpu) / 1000);
+        cpuGapsUs.push_back((cpu - beatCpu - ownCpuNs) / 1000);
         beatCpu = cpu;
+        ownNs = 0;
+        ownCpuNs = 0;
     });
 
     // The hooks: another thread, as other processes, appending whole lines.
@@ -352,10 +359,15 @@ int main(int argc, char **argv)
         const int s = int(clock.elapsed() / 10000);
         if (s > lastReport) {
             lastReport = s;
+            QElapsedTimer own;
+            own.start();
+            const qint64 ownCpuStart = threadCpuNs();
             const auto [heap, anonymous] = heapAndAnonymousMb();
             std::printf("  %3d s: %lld written, RSS %.0f MB (malloc heap %.0f MB, other anonymous %.0f MB)\n", s * 10,
                         written.load(), residentMb().first, heap, anonymous);
             std::fflush(stdout);
+            ownNs += own.nsecsElapsed();
+            ownCpuNs += threadCpuNs() - ownCpuStart;
         }
     }
     feeder.join();

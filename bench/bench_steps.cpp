@@ -4,6 +4,7 @@
 // another copy of the same repository.
 
 #include "Foundation/Paths.h"
+#include "Foundation/ProcessRunner.h"
 #include "Git/Git.h"
 #include "Git/Worktrees.h"
 #include "Model/TaskItem.h"
@@ -19,6 +20,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +61,37 @@ double median(std::vector<double> v)
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The command started the plainest way, its output thrown away.
+void spawnBare(const QString &program, const QStringList &arguments, const QString &folder,
+               const ProcessRunner::Environment &env)
+{
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> entries;
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        entries.push_back((it.key() + QLatin1Char('=') + it.value()).toUtf8());
+    std::vector<char *> envp;
+    for (QByteArray &item : entries)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, where.constData());
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 } // namespace
@@ -144,14 +181,30 @@ int main(int argc, char **argv)
         plainDiff.push_back(ms(t));
     }
 
-    // What one git command costs here, started through the app's runner.
-    QElapsedTimer each;
-    each.start();
-    for (int i = 0; i < 10; ++i)
-        Git::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, copy.path);
-    const double perCommand = ms(each) / 10;
+    // What one git command costs here: through Git::run, through the
+    // runner alone with the very arguments and environment Git::run gives
+    // it, and by a bare posix_spawn of the same, interleaved so that load
+    // on the shared machine falls on all three.
+    const QStringList revParse{QStringLiteral("rev-parse"), QStringLiteral("HEAD")};
+    const Git::Invocation invocation = Git::prepare(revParse, copy.path);
+    std::vector<double> throughGit, throughRunner, bare;
+    for (int i = 0; i < 30; ++i) {
+        QElapsedTimer each;
+        each.start();
+        Git::run(revParse, copy.path);
+        throughGit.push_back(ms(each));
+        each.restart();
+        ProcessRunner::run(Git::program(), invocation.arguments, copy.path, invocation.environment, Git::timeout(),
+                           ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files);
+        throughRunner.push_back(ms(each));
+        each.restart();
+        spawnBare(Git::program(), invocation.arguments, copy.path, invocation.environment);
+        bare.push_back(ms(each));
+    }
 
-    std::printf("One git command (rev-parse) through the runner: %.1f ms\n", perCommand);
+    std::printf("One git command (rev-parse), median of 30: %.2f ms through Git::run, %.2f ms through the runner "
+                "alone, %.2f ms by a bare posix_spawn (runner / bare %.2f)\n",
+                median(throughGit), median(throughRunner), median(bare), median(throughRunner) / median(bare));
     std::printf("Step snapshot, %d files, 100 changed (private index, commit-tree, ref, line counts):\n", fileCount);
     std::printf("  first step (seeds the private index):  %8.1f ms\n", firstStep.front());
     std::printf("  later steps, median of %d:              %8.1f ms\n", rounds - 1, median(stepTimes));

@@ -8,15 +8,16 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   # a fast linker: every test is its own program linked against the whole app
   lld
-  # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG
+  # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG,
+  # and the shader baker (the views' shaders are baked when the app is built)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-charts-dev
-  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-l10n-tools libqt6opengl6-dev
+  qt6-multimedia-dev qt6-svg-dev qt6-shadertools-dev qt6-l10n-tools libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtcharts
-  qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml qml6-module-qtqml-models
+  qml6-module-qtmultimedia qml6-module-qtqml qml6-module-qtqml-models
   libgl-dev
   # Mesa's OpenGL, which draws the window on a virtual display in tests
   libgl1-mesa-dri libglx-mesa0
@@ -24,6 +25,8 @@ PACKAGES=(
   qcoro-qt6-dev
   # terminal engine, keychain, signatures, QR codes, JSON for the CLI
   libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
+  # reading the state file and the agents' logs (fast, validating JSON)
+  libsimdjson-dev
   # Latin-to-ASCII spelling of task folder and branch names
   libicu-dev
   # fonts and icons the views use

@@ -7,6 +7,7 @@
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreQueries.h"
 #include "Store/UserSettings.h"
 
 namespace {
@@ -97,7 +98,7 @@ MenuState MenuCommands::state() const
     s.hasProjects = !store.catalog().projects().isEmpty();
     if (const std::optional<TaskItem> selected = store.selectedTask())
         s.selectedStatus = selected->status;
-    s.hasReviewTasks = !store.reviewTasks().isEmpty();
+    s.hasReviewTasks = StoreQueries::reviewCount(store.parts()) > 0;
     s.showingBrowser = store.navigation().showingBrowser();
     s.sidebarCollapsed = store.settings().sidebarCollapsed();
     s.theme = store.settings().theme();

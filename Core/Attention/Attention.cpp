@@ -16,10 +16,16 @@
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
 
 namespace {
+
+// How long one turn of the event loop reads hook events for before the next
+// busy task's file waits for the next turn (each file's own share is bounded
+// by its reader).
+constexpr qint64 kTurnBudgetMs = 10;
 
 // The app's chime and desktop notifier.
 class NotifierAlerts final : public ReviewAlerts
@@ -150,15 +156,21 @@ void Attention::readEventsSoon(const QStringList &files)
             continue;
         const QUuid id = QUuid::fromString(QStringView(file).chopped(suffix.size()));
         if (!id.isNull())
-            m_tasksDue.insert(id);
+            due(id);
     }
     queueRead();
 }
 
 void Attention::readTaskSoon(const QUuid &taskID)
 {
-    m_tasksDue.insert(taskID);
+    due(taskID);
     queueRead();
+}
+
+void Attention::due(const QUuid &taskID)
+{
+    if (!m_tasksDue.contains(taskID))
+        m_tasksDue.append(taskID);
 }
 
 void Attention::queueRead()
@@ -177,7 +189,7 @@ void Attention::queueRead()
 void Attention::readDueEvents()
 {
     const bool everyTask = std::exchange(m_readEveryTask, false);
-    const QSet<QUuid> due = std::exchange(m_tasksDue, {});
+    QList<QUuid> due = std::exchange(m_tasksDue, {});
     if (!m_store)
         return;
     // The views recompute once for all the lines read.
@@ -193,9 +205,24 @@ void Attention::readDueEvents()
             read(task);
         return;
     }
-    for (const QUuid &id : due) {
+    // Several busy agents' files in one turn would hold the window for all
+    // their shares at once: past the turn's time the rest wait for the
+    // next turn, ahead of what comes due meanwhile.
+    QElapsedTimer spent;
+    spent.start();
+    for (qsizetype i = 0; i < due.size(); ++i) {
+        if (i > 0 && spent.elapsed() >= kTurnBudgetMs) {
+            QList<QUuid> rest = due.mid(i);
+            for (const QUuid &id : std::as_const(m_tasksDue)) {
+                if (!rest.contains(id))
+                    rest.append(id);
+            }
+            m_tasksDue = std::move(rest);
+            queueRead();
+            return;
+        }
         // A file whose name is no task's is nobody's events.
-        if (const std::optional<TaskItem> task = m_store->task(id))
+        if (const std::optional<TaskItem> task = m_store->task(due.at(i)))
             read(*task);
     }
 }

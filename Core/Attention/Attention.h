@@ -82,7 +82,10 @@ private:
     std::unique_ptr<TaskChecks> m_checks;
     FolderWatch *m_eventWatch = nullptr;
     bool m_eventsQueued = false;
-    // What the queued read reads: every task's file, or these tasks'.
+    // What the queued read reads: every task's file, or these tasks', in
+    // the order they came due (a turn that runs out of time leaves the rest
+    // first in line for the next).
     bool m_readEveryTask = false;
-    QSet<QUuid> m_tasksDue;
+    QList<QUuid> m_tasksDue;
+    void due(const QUuid &taskID);
 };

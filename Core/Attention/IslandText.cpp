@@ -150,7 +150,7 @@ QString clock(qint64 seconds)
 
 QString emptyLine(const StoreParts &store)
 {
-    const qsizetype n = StoreQueries::reviewTasks(store).size();
+    const qsizetype n = StoreQueries::reviewCount(store);
     if (n == 1)
         return QStringLiteral("1 tarefa pronta pra revisar");
     if (n >= 2)

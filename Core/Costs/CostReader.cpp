@@ -88,12 +88,13 @@ public:
 
     bool codex() const { return m_codex; }
 
-    void line(QByteArrayView line, const QDateTime &fallback)
+    // `spare`: the bytes readable past the line (see LogJson::parse).
+    void line(QByteArrayView line, const QDateTime &fallback, qsizetype spare = 0)
     {
         if (m_codex)
-            codexLine(line, fallback);
+            codexLine(line, fallback, spare);
         else
-            claudeLine(line, fallback);
+            claudeLine(line, fallback, spare);
     }
 
     QList<UsageEntry> result() const
@@ -132,12 +133,12 @@ private:
 
     TokenKinds &sum(QDate day, const QString &model) { return m_sums[{day.toJulianDay(), model}]; }
 
-    void claudeLine(QByteArrayView line, const QDateTime &fallback)
+    void claudeLine(QByteArrayView line, const QDateTime &fallback, qsizetype spare)
     {
         if (!line.contains("\"usage\""_L1))
             return;
         // The record, its message and the message's usage.
-        if (!m_json.parse(line, 2))
+        if (!m_json.parse(line, 2, spare))
             return;
         const LogJson::Value &record = m_json.root();
         const LogJson::Value &message = m_json.member(record, "message"_L1);
@@ -175,12 +176,12 @@ private:
         sum(dayOf(record, fallback), model) += k;
     }
 
-    void codexLine(QByteArrayView line, const QDateTime &fallback)
+    void codexLine(QByteArrayView line, const QDateTime &fallback, qsizetype spare)
     {
         if (!line.contains("\"turn_context\""_L1) && !line.contains("\"token_count\""_L1))
             return;
         // The record, its payload, the payload's info and its totals.
-        if (!m_json.parse(line, 3))
+        if (!m_json.parse(line, 3, spare))
             return;
         const LogJson::Value &record = m_json.root();
         const LogJson::Value &payload = m_json.member(record, "payload"_L1);
@@ -245,7 +246,7 @@ QList<UsageEntry> parseWhole(QByteArrayView text, const QDateTime &fallback, boo
         if (end < 0)
             end = text.size();
         if (end > at)
-            tally.line(text.sliced(at, end - at), fallback);
+            tally.line(text.sliced(at, end - at), fallback, text.size() - end);
         at = end + 1;
     }
     return tally.result();
@@ -254,11 +255,13 @@ QList<UsageEntry> parseWhole(QByteArrayView text, const QDateTime &fallback, boo
 // Reads the complete lines of `file` from `cursor` to the size seen at open
 // and hands on only those that hold one of `markers` (the parsers' raw
 // pre-test): the markers are searched for across each chunk, so the many
-// lines that cannot count are never split out one by one. A line longer
-// than `maxLine` is passed over; an unfinished last line is left for the
-// next read. False when the file cannot be read.
+// lines that cannot count are never split out one by one. Each line is
+// handed on with the count of the chunk's bytes after it, so the parser
+// reads it where it lies. A line longer than `maxLine` is passed over; an
+// unfinished last line is left for the next read. False when the file
+// cannot be read.
 bool scanLines(const LogFile &file, LogCursor &cursor, std::uint64_t maxLine, const QList<QByteArrayView> &markers,
-               const std::function<void(QByteArrayView)> &line)
+               const std::function<void(QByteArrayView, qsizetype)> &line)
 {
     constexpr std::uint64_t chunkBytes = 4 << 20;
     std::uint64_t at = cursor.offset > file.size() ? 0 : cursor.offset;
@@ -313,7 +316,7 @@ bool scanLines(const LogFile &file, LogCursor &cursor, std::uint64_t maxLine, co
             const char *lineStart = startLf ? startLf + 1 : p;
             const char *lineEnd = static_cast<const char *>(std::memchr(found, '\n', size_t(complete - found)));
             if (std::uint64_t(lineEnd - lineStart) <= maxLine)
-                line(QByteArrayView(lineStart, lineEnd - lineStart));
+                line(QByteArrayView(lineStart, lineEnd - lineStart), end - lineEnd);
             p = lineEnd + 1;
         }
         // What follows the last line break is carried into the next chunk,
@@ -492,7 +495,7 @@ QList<UsageEntry> CostReader::entries(const QString &path, AgentKind agent, cons
     static const QList<QByteArrayView> claudeMarkers = {"\"usage\""};
     static const QList<QByteArrayView> codexMarkers = {"\"turn_context\"", "\"token_count\""};
     const bool read = scanLines(file, next.cursor, maxLineBytes, codex ? codexMarkers : claudeMarkers,
-                                [&](QByteArrayView line) { next.tally.line(line, fallback); });
+                                [&](QByteArrayView line, qsizetype spare) { next.tally.line(line, fallback, spare); });
     if (!read) {
         forget(path);
         return {};

@@ -1,14 +1,138 @@
 #include "Costs/LogJson.h"
 
+#include <simdjson.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace dom = simdjson::dom;
+namespace ondemand = simdjson::ondemand;
+
+static_assert(LogJson::padding >= simdjson::SIMDJSON_PADDING);
 
 namespace {
 
 const LogJson::Value kNone;
 // Nesting deeper than this is refused rather than followed.
-constexpr int kMaxNesting = 512;
+constexpr std::size_t kMaxNesting = 512;
+// A parser's buffers grow to the longest line it has read; past this they
+// are let go before a shorter line is read.
+constexpr std::size_t kKeptCapacity = std::size_t(1) << 20;
+
+dom::parser &parserFor(std::size_t length)
+{
+    thread_local dom::parser parser;
+    if (parser.max_depth() != kMaxNesting || (parser.capacity() > kKeptCapacity && length <= kKeptCapacity)) {
+        parser = dom::parser();
+        if (parser.allocate(std::max<std::size_t>(length, 4096), kMaxNesting) != simdjson::SUCCESS)
+            parser = dom::parser();
+    }
+    return parser;
+}
+
+std::string_view trimmed(std::string_view token)
+{
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+        token.remove_suffix(1);
+    return token;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a token is a number in JSON's grammar.
+bool isJsonNumber(std::string_view t)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+// simdjson refuses numbers that are JSON but that no 64-bit integer or
+// double holds (an integer of twenty digits, 1e400). Finds them in a line
+// the parser refused for a number, by walking it with the On Demand reader
+// (which reads a number only when asked): their places, or false when the
+// line holds a number that is not JSON at all.
+bool walk(ondemand::value value, const char *base, std::vector<std::pair<std::size_t, std::size_t>> &outsized)
+{
+    ondemand::json_type type;
+    if (value.type().get(type))
+        return false;
+    switch (type) {
+    case ondemand::json_type::object: {
+        ondemand::object object;
+        if (value.get_object().get(object))
+            return false;
+        for (auto field : object) {
+            ondemand::field member;
+            if (std::move(field).get(member) || !walk(member.value(), base, outsized))
+                return false;
+        }
+        return true;
+    }
+    case ondemand::json_type::array: {
+        ondemand::array array;
+        if (value.get_array().get(array))
+            return false;
+        for (auto element : array) {
+            ondemand::value item;
+            if (std::move(element).get(item) || !walk(item, base, outsized))
+                return false;
+        }
+        return true;
+    }
+    case ondemand::json_type::number: {
+        const std::string_view token = trimmed(value.raw_json_token());
+        if (!isJsonNumber(token))
+            return false;
+        bool outsize = false;
+        if (token.find_first_of(".eE") == std::string_view::npos) {
+            // A whole number fits when a qint64 or (above 0) a quint64 holds it.
+            qint64 i = 0;
+            quint64 u = 0;
+            outsize = std::from_chars(token.data(), token.data() + token.size(), i).ec != std::errc()
+                && (token.front() == '-' || std::from_chars(token.data(), token.data() + token.size(), u).ec != std::errc());
+        } else {
+            double real = 0;
+            outsize = value.get_double().get(real) != simdjson::SUCCESS;
+        }
+        if (outsize)
+            outsized.emplace_back(std::size_t(token.data() - base), token.size());
+        return true;
+    }
+    default:
+        // Strings and literals: the parse after this one checks them.
+        return true;
+    }
+}
 
 int hexValue(char c)
 {
@@ -21,304 +145,183 @@ int hexValue(char c)
     return -1;
 }
 
-void appendUtf8(QByteArray &out, char32_t c)
+// The code unit of a \uXXXX escape at `at` (the backslash), or -1.
+int escapedUnit(const char *data, std::size_t length, std::size_t at)
 {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+    if (at + 6 > length || data[at] != '\\' || data[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexValue(data[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
     }
+    return unit;
+}
+
+// Agents write their logs from JavaScript, whose strings may hold half of
+// a surrogate pair (a text cut inside an emoji), which JSON.stringify writes
+// as a lone \ud83d. The parser refuses those; each is read as U+FFFD
+// instead, as a lenient reader does, so the line and its usage are kept.
+// Rewrites them in place (the escape keeps its length) and says whether
+// there was one.
+bool mendLoneSurrogates(char *data, std::size_t length)
+{
+    bool mended = false;
+    bool inString = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (!inString) {
+            inString = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            continue;
+        }
+        if (c != '\\')
+            continue;
+        const int unit = escapedUnit(data, length, i);
+        if (unit < 0) {
+            ++i; // the escaped character
+            continue;
+        }
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high) {
+            const int next = escapedUnit(data, length, i + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                i += 11; // the whole pair
+                continue;
+            }
+        }
+        if (high || low) {
+            std::memcpy(data + i + 2, "fffd", 4);
+            mended = true;
+        }
+        i += 5;
+    }
+    return mended;
 }
 
 } // namespace
 
-void LogJson::skipSpace()
+// Copies the parser's values into the kept levels.
+struct LogJsonBuilder
 {
-    while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-        ++m_p;
-}
+    LogJson &json;
 
-bool LogJson::string(QByteArrayView &raw)
-{
-    // At the opening quote.
-    const char *start = ++m_p;
-    while (true) {
-        // The next quote or backslash; the bytes between are plain text.
-        const char *q = static_cast<const char *>(std::memchr(m_p, '"', size_t(m_end - m_p)));
-        if (!q)
-            return false;
-        const char *b = static_cast<const char *>(std::memchr(m_p, '\\', size_t(q - m_p)));
-        const char *stop = b ? b : q;
-        for (const char *c = m_p; c < stop; ++c)
-            if (static_cast<unsigned char>(*c) < 0x20)
-                return false;
-        if (!b) {
-            raw = QByteArrayView(start, q - start);
-            m_p = q + 1;
-            return true;
+    int add(dom::element element, int depth)
+    {
+        LogJson::Value v;
+        switch (element.type()) {
+        case dom::element_type::OBJECT: {
+            v.kind = LogJson::Kind::object;
+            const int index = int(json.m_values.size());
+            json.m_values.append(v);
+            if (depth <= 0)
+                return index;
+            QVarLengthArray<int, 16> mine;
+            const dom::object object = element.get_object().value_unsafe();
+            for (const dom::key_value_pair field : object) {
+                const int child = add(field.value, depth - 1);
+                mine.append(int(json.m_members.size()));
+                json.m_members.append(LogJson::Member{QByteArrayView(field.key.data(), qsizetype(field.key.size())), child});
+            }
+            json.m_values[index].first = int(json.m_order.size());
+            json.m_values[index].count = int(mine.size());
+            json.m_order.append(mine.constData(), mine.size());
+            return index;
         }
-        m_p = b + 1;
-        if (m_p >= m_end)
-            return false;
-        const char e = *m_p;
-        if (e == 'u') {
-            if (m_end - m_p < 5)
-                return false;
-            for (int i = 1; i <= 4; ++i)
-                if (hexValue(m_p[i]) < 0)
-                    return false;
-            m_p += 5;
-        } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
-            ++m_p;
-        } else {
-            return false;
+        case dom::element_type::ARRAY: v.kind = LogJson::Kind::array; break;
+        case dom::element_type::STRING: {
+            v.kind = LogJson::Kind::string;
+            const std::string_view s = element.get_string().value_unsafe();
+            v.raw = QByteArrayView(s.data(), qsizetype(s.size()));
+            break;
         }
+        case dom::element_type::INT64:
+            v.kind = LogJson::Kind::number;
+            v.integral = true;
+            v.integer = element.get_int64().value_unsafe();
+            break;
+        case dom::element_type::UINT64:
+            // Above every qint64.
+            v.kind = LogJson::Kind::number;
+            v.real = double(element.get_uint64().value_unsafe());
+            break;
+        case dom::element_type::DOUBLE:
+            v.kind = LogJson::Kind::number;
+            v.real = element.get_double().value_unsafe();
+            break;
+        case dom::element_type::BOOL:
+            v.kind = LogJson::Kind::boolean;
+            v.truth = element.get_bool().value_unsafe();
+            break;
+        case dom::element_type::NULL_VALUE: v.kind = LogJson::Kind::null; break;
+        }
+        json.m_values.append(v);
+        return int(json.m_values.size() - 1);
     }
-}
+};
 
-bool LogJson::number(QByteArrayView &raw)
-{
-    const char *start = m_p;
-    if (m_p < m_end && *m_p == '-')
-        ++m_p;
-    if (m_p >= m_end)
-        return false;
-    if (*m_p == '0') {
-        ++m_p;
-    } else if (*m_p >= '1' && *m_p <= '9') {
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-            ++m_p;
-    } else {
-        return false;
-    }
-    if (m_p < m_end && *m_p == '.') {
-        ++m_p;
-        const char *digits = m_p;
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-            ++m_p;
-        if (m_p == digits)
-            return false;
-    }
-    if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
-        ++m_p;
-        if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
-            ++m_p;
-        const char *digits = m_p;
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-            ++m_p;
-        if (m_p == digits)
-            return false;
-    }
-    raw = QByteArrayView(start, m_p - start);
-    return true;
-}
-
-bool LogJson::skipValue(int nesting)
-{
-    if (nesting > kMaxNesting)
-        return false;
-    skipSpace();
-    if (m_p >= m_end)
-        return false;
-    QByteArrayView raw;
-    switch (*m_p) {
-    case '"':
-        return string(raw);
-    case '{': {
-        ++m_p;
-        skipSpace();
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-            return true;
-        }
-        while (true) {
-            skipSpace();
-            if (m_p >= m_end || *m_p != '"' || !string(raw))
-                return false;
-            skipSpace();
-            if (m_p >= m_end || *m_p != ':')
-                return false;
-            ++m_p;
-            if (!skipValue(nesting + 1))
-                return false;
-            skipSpace();
-            if (m_p < m_end && *m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (m_p < m_end && *m_p == '}') {
-                ++m_p;
-                return true;
-            }
-            return false;
-        }
-    }
-    case '[': {
-        ++m_p;
-        skipSpace();
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-            return true;
-        }
-        while (true) {
-            if (!skipValue(nesting + 1))
-                return false;
-            skipSpace();
-            if (m_p < m_end && *m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (m_p < m_end && *m_p == ']') {
-                ++m_p;
-                return true;
-            }
-            return false;
-        }
-    }
-    case 't':
-        if (m_end - m_p >= 4 && std::memcmp(m_p, "true", 4) == 0) {
-            m_p += 4;
-            return true;
-        }
-        return false;
-    case 'f':
-        if (m_end - m_p >= 5 && std::memcmp(m_p, "false", 5) == 0) {
-            m_p += 5;
-            return true;
-        }
-        return false;
-    case 'n':
-        if (m_end - m_p >= 4 && std::memcmp(m_p, "null", 4) == 0) {
-            m_p += 4;
-            return true;
-        }
-        return false;
-    default:
-        return number(raw);
-    }
-}
-
-bool LogJson::value(int depth, int &index)
-{
-    skipSpace();
-    if (m_p >= m_end)
-        return false;
-    Value v;
-    const char c = *m_p;
-    if (c == '{' && depth > 0) {
-        v.kind = Kind::object;
-        index = int(m_values.size());
-        m_values.append(v);
-        ++m_p;
-        skipSpace();
-        QVarLengthArray<int, 16> mine;
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-        } else {
-            while (true) {
-                skipSpace();
-                QByteArrayView key;
-                if (m_p >= m_end || *m_p != '"' || !string(key))
-                    return false;
-                skipSpace();
-                if (m_p >= m_end || *m_p != ':')
-                    return false;
-                ++m_p;
-                int child = -1;
-                if (!value(depth - 1, child))
-                    return false;
-                mine.append(int(m_members.size()));
-                m_members.append(Member{key, child});
-                skipSpace();
-                if (m_p < m_end && *m_p == ',') {
-                    ++m_p;
-                    continue;
-                }
-                if (m_p < m_end && *m_p == '}') {
-                    ++m_p;
-                    break;
-                }
-                return false;
-            }
-        }
-        m_values[index].first = int(m_order.size());
-        m_values[index].count = int(mine.size());
-        m_order.append(mine.constData(), mine.size());
-        return true;
-    }
-    const char *start = m_p;
-    if (c == '{' || c == '[') {
-        if (!skipValue(0))
-            return false;
-        v.kind = c == '{' ? Kind::object : Kind::array;
-        v.raw = QByteArrayView(start, m_p - start);
-    } else if (c == '"') {
-        v.kind = Kind::string;
-        if (!string(v.raw))
-            return false;
-    } else if (c == 't' || c == 'f') {
-        v.kind = Kind::boolean;
-        v.truth = c == 't';
-        if (!skipValue(0))
-            return false;
-    } else if (c == 'n') {
-        v.kind = Kind::null;
-        if (!skipValue(0))
-            return false;
-    } else {
-        v.kind = Kind::number;
-        if (!number(v.raw))
-            return false;
-    }
-    index = int(m_values.size());
-    m_values.append(v);
-    return true;
-}
-
-bool LogJson::parse(QByteArrayView line, int depth)
+bool LogJson::parse(QByteArrayView line, int depth, qsizetype spare)
 {
     m_values.clear();
     m_members.clear();
     m_order.clear();
-    m_p = line.data();
-    m_end = line.data() + line.size();
-    skipSpace();
-    if (m_p >= m_end || *m_p != '{')
+    const std::size_t length = std::size_t(line.size());
+    const auto copied = [&] {
+        m_copy.resize(line.size() + padding);
+        std::memcpy(m_copy.data(), line.data(), length);
+        return m_copy.constData();
+    };
+    const char *data = spare >= padding ? line.data() : copied();
+    dom::parser &parser = parserFor(length);
+    dom::element root;
+    simdjson::error_code error = parser.parse(data, length, false).get(root);
+    if (error == simdjson::STRING_ERROR) {
+        if (data != m_copy.constData())
+            data = copied();
+        if (!mendLoneSurrogates(m_copy.data(), length))
+            return false;
+        error = parser.parse(data, length, false).get(root);
+    }
+    if (error == simdjson::NUMBER_ERROR) {
+        // A number no double holds reads as one: too large for 64 bits
+        // either way, as whole() says of it.
+        thread_local ondemand::parser walker;
+        std::vector<std::pair<std::size_t, std::size_t>> outsized;
+        ondemand::document doc;
+        ondemand::value top;
+        if (walker.iterate(simdjson::padded_string_view(data, length, length + padding)).get(doc) || doc.get_value().get(top)
+            || !walk(top, data, outsized) || outsized.empty())
+            return false;
+        if (data != m_copy.constData())
+            data = copied();
+        for (const auto &[at, size] : outsized) {
+            if (size < 5)
+                return false;
+            std::memcpy(m_copy.data() + at, "1e300", 5);
+            std::memset(m_copy.data() + at + 5, ' ', size - 5);
+        }
+        error = parser.parse(data, length, false).get(root);
+    }
+    if (error || !root.is_object())
         return false;
-    int root = -1;
-    if (!value(depth + 1, root))
-        return false;
-    skipSpace();
-    return m_p == m_end && root == 0;
-}
-
-bool LogJson::keyIs(QByteArrayView raw, QLatin1StringView key)
-{
-    if (!raw.contains('\\'))
-        return raw == QByteArrayView(key.data(), key.size());
-    Value v;
-    v.kind = Kind::string;
-    v.raw = raw;
-    return text(v) == key;
+    LogJsonBuilder{*this}.add(root, depth + 1);
+    return true;
 }
 
 const LogJson::Value &LogJson::member(const Value &object, QLatin1StringView key) const
 {
     if (object.kind != Kind::object || object.first < 0)
         return kNone;
+    const QByteArrayView wanted(key.data(), key.size());
     for (int i = object.count - 1; i >= 0; --i) {
         const Member &m = m_members[m_order[object.first + i]];
-        if (keyIs(m.key, key))
+        if (m.key == wanted)
             return m_values[m.value];
     }
     return kNone;
@@ -328,74 +331,22 @@ QString LogJson::text(const Value &value)
 {
     if (value.kind != Kind::string)
         return {};
-    if (!value.raw.contains('\\'))
-        return QString::fromUtf8(value.raw);
-    QByteArray out;
-    out.reserve(value.raw.size());
-    const char *p = value.raw.data();
-    const char *end = p + value.raw.size();
-    while (p < end) {
-        if (*p != '\\') {
-            out += *p++;
-            continue;
-        }
-        ++p;
-        const char e = *p++;
-        switch (e) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-            char32_t c = 0;
-            for (int i = 0; i < 4; ++i)
-                c = c * 16 + char32_t(hexValue(p[i]));
-            p += 4;
-            // A surrogate pair makes one character; a lone half is replaced.
-            if (c >= 0xD800 && c < 0xDC00 && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
-                char32_t low = 0;
-                for (int i = 0; i < 4; ++i)
-                    low = low * 16 + char32_t(hexValue(p[2 + i]));
-                if (low >= 0xDC00 && low < 0xE000) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    p += 6;
-                }
-            }
-            if (c >= 0xD800 && c < 0xE000)
-                c = 0xFFFD;
-            appendUtf8(out, c);
-            break;
-        }
-        default: out += e; break;
-        }
-    }
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(value.raw);
 }
 
 bool LogJson::equals(const Value &value, QLatin1StringView text)
 {
-    if (value.kind != Kind::string)
-        return false;
-    if (!value.raw.contains('\\'))
-        return value.raw == QByteArrayView(text.data(), text.size());
-    return LogJson::text(value) == text;
+    return value.kind == Kind::string && value.raw == QByteArrayView(text.data(), text.size());
 }
 
 std::optional<qint64> LogJson::whole(const Value &value)
 {
     if (value.kind != Kind::number)
         return std::nullopt;
-    const char *begin = value.raw.data();
-    const char *end = begin + value.raw.size();
-    qint64 integer = 0;
-    const auto [at, error] = std::from_chars(begin, end, integer);
-    if (error == std::errc() && at == end)
-        return integer;
-    double number = 0;
-    const auto [dat, derror] = std::from_chars(begin, end, number);
+    if (value.integral)
+        return value.integer;
     // 2^63 itself does not fit; checked before anything is converted.
-    if (derror != std::errc() || dat != end || !std::isfinite(number) || std::fabs(number) >= 9223372036854775808.0)
+    if (!std::isfinite(value.real) || std::fabs(value.real) >= 9223372036854775808.0)
         return std::nullopt;
-    return qint64(std::trunc(number));
+    return qint64(std::trunc(value.real));
 }

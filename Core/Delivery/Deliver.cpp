@@ -84,25 +84,46 @@ struct MergeWork
     QUuid journal;
 };
 
-// Keeps the journal entry of a merge under way: its file is written before
-// the merge starts and again with the git program's id once that is
-// running; a merge that does not go in (refused, failed, left in conflict
-// for the person) leaves no entry behind.
+// Keeps the journal entry of a merge under way: its file is on disk before
+// the merge starts and is written again with the git program's id once that
+// is running; a merge that does not go in (refused, failed, left in conflict
+// for the person) leaves no entry behind, one that went in leaves it until
+// the delivery is recorded.
+//
+// The first write is begun while the branch moves, beside it (what it holds
+// does not depend on the move), and waited for before the merge starts; the
+// checkout's commit is looked at again once the branch has moved, and an
+// entry that no longer names it is written again first.
 class MergeJournal
 {
 public:
     explicit MergeJournal(DeliveryJournal::Entry entry) : m_entry(std::move(entry))
     {
-        DeliveryJournal::write(m_entry);
+        m_writing = std::async(std::launch::async, [e = m_entry] { return DeliveryJournal::write(e); });
     }
     ~MergeJournal()
     {
+        if (m_writing.valid())
+            m_writing.get();
         if (!m_kept)
             DeliveryJournal::remove(m_entry.id);
     }
     MergeJournal(const MergeJournal &) = delete;
     MergeJournal &operator=(const MergeJournal &) = delete;
 
+    // Right before the merge: the entry is on disk, naming `before`. A
+    // merge whose entry could not be written is not started: cut short, it
+    // would be left half-done with nothing to tell the next start of it.
+    void ready(const QString &before)
+    {
+        bool written = m_writing.get();
+        if (before != m_entry.before) {
+            m_entry.before = before;
+            written = DeliveryJournal::write(m_entry);
+        }
+        if (!written)
+            throw GitError(Deliver::journalUnwrittenText(DeliveryJournal::folder()));
+    }
     void started(qint64 pid)
     {
         m_entry.gitPid = pid;
@@ -110,16 +131,17 @@ public:
         DeliveryJournal::write(m_entry);
     }
     // The merge went in: the entry stays until the delivery is recorded.
+    // What it says is all a start needs (it looks at the checkout itself),
+    // so it is not written again.
     QUuid keep()
     {
-        m_entry.phase = QStringLiteral("merged");
-        DeliveryJournal::write(m_entry);
         m_kept = true;
         return m_entry.id;
     }
 
 private:
     DeliveryJournal::Entry m_entry;
+    std::future<bool> m_writing;
     bool m_kept = false;
 };
 
@@ -150,13 +172,32 @@ struct PullRequestWork
 };
 
 // What a delivery reads of the task copy before it moves anything: whether
-// the copy is still its last step (only asked for), and the index reset
-// made ready for the moment the branch has moved.
+// the copy is still its last step (only asked for), whether that step's
+// warnings let it go (when a scan was asked for), and the copy's settings
+// for the index reset once the branch has moved.
 struct CopyRead
 {
     bool kept = false;
-    std::optional<Git::Invocation> reset;
+    bool clear = true;
+    std::optional<Git::Settings> settings;
 };
+
+// Whether the warnings found hold nothing back beyond those acknowledged.
+bool clearedBy(const QList<DeliveryWarning> &found, const DeliveryClearance &clearance)
+{
+    for (const DeliveryWarning &warning : found) {
+        if (warning.blocks() && !clearance.acknowledged.contains(warning.id()))
+            return false;
+    }
+    return true;
+}
+
+// The last step's commit needs its own scan before it is delivered: the
+// person saw the warnings of another one, or none.
+bool needsScan(const TaskItem &task, const std::optional<DeliveryClearance> &clearance)
+{
+    return clearance && !task.turns.isEmpty() && task.turns.last().commit != clearance->scannedCommit;
+}
 
 // What a delivery reads of the person's checkout: the checkout itself (none
 // when git cannot read it), the merge command made ready, and the settings
@@ -168,26 +209,52 @@ struct CheckoutRead
     std::optional<Git::Settings> settings;
 };
 
-// The copy's settings are read once for its status and its reset, both
-// moments apart in the same delivery. An altered copy, a failed status and
-// a reset that cannot be prepared tell what they did before: not kept (the
-// full save decides and reports), and a reset that prepares itself again.
-CopyRead readCopy(const TaskItem &task, bool onlyIfKept)
+// The copy's settings are read once for its status, the scan of its last
+// step (which runs beside the status) and its reset, all moments apart in
+// the same delivery. An altered copy and a failed status tell what they did
+// before: not kept (the full save decides and reports), and a reset that
+// prepares itself again. A scan that cannot run holds the step back.
+CopyRead readCopy(const TaskItem &task, bool onlyIfKept, const std::optional<DeliveryClearance> &clearance)
 {
     CopyRead out;
-    std::optional<Git::Settings> settings;
     try {
-        settings = Git::readSettings(task.worktree);
+        out.settings = Git::readSettings(task.worktree);
     } catch (const std::exception &) {
         return out;
     }
-    if (onlyIfKept)
-        out.kept = Snapshots::unchangedSinceLastStep(task, *settings);
-    try {
-        out.reset = Delivery::prepareCopyReset(task.worktree, *settings);
-    } catch (const std::exception &) {
+    if (!onlyIfKept)
+        return out;
+    std::future<bool> clearing;
+    if (needsScan(task, clearance)) {
+        clearing = std::async(std::launch::async, [task, clearance = *clearance, settings = *out.settings] {
+            return clearedBy(DeliveryGuard::scan(task.worktree, task.baseCommit, task.turns.last().commit, settings),
+                             clearance);
+        });
+    }
+    out.kept = Snapshots::unchangedSinceLastStep(task, *out.settings);
+    if (clearing.valid()) {
+        try {
+            out.clear = clearing.get();
+        } catch (...) {
+            out.clear = false;
+        }
     }
     return out;
+}
+
+// Brings the copy's index in line with the moved branch, prepared with the
+// settings the delivery read (or, when there are none or they no longer
+// fit, preparing itself again).
+void resetCopy(const Delivery::Squash &squash, const std::optional<Git::Settings> &settings)
+{
+    std::optional<Git::Invocation> reset;
+    if (squash.moves && settings) {
+        try {
+            reset = Delivery::prepareCopyReset(squash.folder, *settings);
+        } catch (const std::exception &) {
+        }
+    }
+    Delivery::resetCopyIndex(squash, reset);
 }
 
 // The checkout's settings are read once for its status and the merge.
@@ -220,27 +287,33 @@ CheckoutRead readCheckout(const QString &repo, const QString &branch, const QStr
 // task's last step, which one read-only status tells beside the checkout's
 // and the squash commit: none otherwise, with nothing moved (the squash
 // commit made meanwhile is left unreferenced), and the step is saved first.
+// With a clearance, that step's warnings are read beside the status unless
+// the person saw them, and blocking ones nobody acknowledged hold it back,
+// with nothing moved.
 std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
-                                   const QString &title, bool onlyIfKept, bool archive)
+                                   const QString &title, bool onlyIfKept, bool archive,
+                                   const std::optional<DeliveryClearance> &clearance = std::nullopt)
 {
-    // Started in the order the delivery waits for them: the copy's status
-    // is the longest.
-    std::future<CopyRead> copyReading
-        = std::async(std::launch::async, [task, onlyIfKept] { return readCopy(task, onlyIfKept); });
+    // The copy's status is the longest of the three reads: it runs on this
+    // thread, which needs no start, while the others start beside it.
+    std::future<Delivery::Squash> squashing
+        = std::async(std::launch::async, [task, message] { return Delivery::makeSquash(task, message); });
     const QString mergeMessage = QStringLiteral("Varnel: ") + title;
     std::future<CheckoutRead> checkoutReading = std::async(
         std::launch::async, [repo, branch = task.branch, mergeMessage] { return readCheckout(repo, branch, mergeMessage); });
 
+    const CopyRead copy = readCopy(task, onlyIfKept, clearance);
     std::optional<Delivery::Squash> squash;
     std::exception_ptr squashFailure;
     try {
-        squash = Delivery::makeSquash(task, message);
+        squash = squashing.get();
     } catch (...) {
         squashFailure = std::current_exception();
     }
-    const CopyRead copy = copyReading.get();
     if (onlyIfKept && !copy.kept)
         return std::nullopt;
+    if (!copy.clear)
+        throw GitError(Deliver::unclearedWarningsText());
     const CheckoutRead read = checkoutReading.get();
     const Delivery::Checkout checkout = read.checkout.value_or(Delivery::Checkout{});
     if (!checkout.branch) {
@@ -249,12 +322,6 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     }
     if (squashFailure)
         std::rethrow_exception(squashFailure);
-    Delivery::moveBranch(*squash);
-    const QString before = headOf(repo);
-    // The copy's index and the checkout are apart: the copy is brought in
-    // line while the merge runs.
-    std::future<void> resetting = std::async(
-        std::launch::async, [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
     // What is about to happen is written down first: should the app end
     // while git merges, the next start finishes or undoes it.
     DeliveryJournal::Entry entry;
@@ -263,15 +330,24 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     entry.projectID = task.projectID;
     entry.repo = repo;
     entry.target = *checkout.branch;
-    entry.before = before;
+    entry.before = headOf(repo);
     entry.taskCommit = squash->commit;
     entry.phase = QStringLiteral("merging");
     entry.archive = archive;
     entry.started = QDateTime::currentDateTimeUtc();
     std::optional<Delivery::MergeResult> result;
     QUuid journal;
+    QString before;
+    std::future<void> resetting;
     {
         MergeJournal kept(entry);
+        Delivery::moveBranch(*squash);
+        before = headOf(repo);
+        // The copy's index and the checkout are apart: the copy is brought
+        // in line while the merge runs.
+        resetting = std::async(std::launch::async,
+                               [squash, settings = copy.settings] { resetCopy(*squash, settings); });
+        kept.ready(before);
         const ProcessRunner::StartWatch watch([&kept](qint64 pid) { kept.started(pid); });
         try {
             result = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge, read.settings);
@@ -306,11 +382,7 @@ QCoro::Task<bool> cleared(QPointer<AppStore> store, TaskItem task, DeliveryClear
     } catch (...) {
         co_return false;
     }
-    for (const DeliveryWarning &warning : found) {
-        if (warning.blocks() && !clearance.acknowledged.contains(warning.id()))
-            co_return false;
-    }
-    co_return true;
+    co_return clearedBy(found, clearance);
 }
 
 } // namespace
@@ -319,6 +391,13 @@ QString Deliver::unclearedWarningsText()
 {
     return QStringLiteral("Nada foi levado: o estado que iria pro projeto tem avisos que ainda não foram conferidos. "
                           "Confira os avisos e tente de novo.");
+}
+
+QString Deliver::journalUnwrittenText(const QString &folder)
+{
+    return QStringLiteral("Nada foi juntado ao projeto: não consegui anotar a entrega em \"%1\" (o disco pode estar "
+                          "cheio ou a pasta sem permissão de escrita). Libere espaço ou confira a pasta e tente de novo.")
+        .arg(folder);
 }
 
 QString Deliver::checkingWarningsText()
@@ -514,15 +593,13 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     // A merge usually finds the copy as its last step left it: that is
     // told while the checkout is read, and the delivery goes on in the
     // same work. Otherwise the step is saved first, as always.
-    // The shortcut delivers the last step as it is: only when that step is
-    // the one whose warnings the person saw.
-    const bool seenAsIs = !clearance || (!first->turns.isEmpty() && first->turns.last().commit == clearance->scannedCommit);
+    // The shortcut delivers the last step as it is: its warnings are read
+    // in the same work when they are not the ones the person saw.
     std::optional<MergeWork> kept;
-    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty() && seenAsIs) {
+    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty()) {
         try {
-            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title), archiveAfter]() {
-                return mergeWork(task, repo, message, title, true, archiveAfter);
-            };
+            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title), archiveAfter,
+                         clearance]() { return mergeWork(task, repo, message, title, true, archiveAfter, clearance); };
             kept = co_await store->runGit(std::move(work));
         } catch (...) {
             co_return leave(DeliverOutcome::failed(describe(std::current_exception())));

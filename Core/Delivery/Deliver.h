@@ -89,6 +89,9 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *store, QUuid taskID, DeliverMode m
 QString unclearedWarningsText();
 // What a sheet says while the warnings of what it would deliver are read.
 QString checkingWarningsText();
+// The sentence of a merge not started because its journal entry could not
+// be written into `folder`.
+QString journalUnwrittenText(const QString &folder);
 
 // Marks a task delivered, then idles it, or archives it and removes its
 // copy when asked and it has no pull request to follow.

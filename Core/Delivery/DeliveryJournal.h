@@ -37,7 +37,8 @@ struct Entry
     QString before;
     // The task commit being merged.
     QString taskCommit;
-    // "merging" until the merge has ended, then "merged".
+    // "merging": the entry is written before the merge and stays as it is
+    // once the merge has ended (a start reads the checkout itself).
     QString phase;
     // Archive the task once delivered.
     bool archive = false;

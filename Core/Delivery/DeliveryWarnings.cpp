@@ -3,6 +3,7 @@
 #include "Git/Git.h"
 #include "Git/GitError.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStringTokenizer>
@@ -183,14 +184,95 @@ QList<ChangedFile> changedFiles(const QString &raw)
     return files;
 }
 
-qint64 blobSize(const QString &worktree, const QString &blob)
+// An object id as git prints it in full (SHA-1 or SHA-256): the only kind
+// of name ever given to cat-file on its input, one a line.
+bool isObjectId(const QString &id)
 {
-    const QString out = Git::run({QStringLiteral("cat-file"), QStringLiteral("-s"), blob}, worktree).trimmed();
-    bool ok = false;
-    const qint64 size = out.toLongLong(&ok);
-    if (!ok)
-        throw GitError(QStringLiteral("git cat-file: tamanho ilegível"));
-    return size;
+    if (id.size() != 40 && id.size() != 64)
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
+}
+
+QByteArray idLines(const QStringList &ids)
+{
+    QByteArray input;
+    for (const QString &id : ids)
+        input += id.toLatin1() + '\n';
+    return input;
+}
+
+GitError missingBlob(const QString &blob)
+{
+    return GitError(QStringLiteral("git cat-file: o objeto %1 não está no repositório").arg(blob));
+}
+
+// The sizes of the blobs, all asked of one git program. A blob git does not
+// have is left out.
+QHash<QString, qint64> blobSizes(const QString &worktree, const QStringList &blobs)
+{
+    QHash<QString, qint64> sizes;
+    QStringList asked;
+    for (const QString &blob : blobs) {
+        if (isObjectId(blob) && !asked.contains(blob))
+            asked << blob;
+    }
+    if (asked.isEmpty())
+        return sizes;
+    Git::Invocation check = Git::prepare(
+        {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objectname) %(objectsize)")}, worktree);
+    check.input = idLines(asked);
+    // "<id> <size>" a line, or "<id> missing".
+    const QByteArray out = Git::runBytes(check, worktree);
+    for (const QByteArray &line : out.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            continue;
+        bool ok = false;
+        const qint64 size = line.mid(space + 1).toLongLong(&ok);
+        const QString id = QString::fromLatin1(line.left(space));
+        if (ok && size >= 0 && asked.contains(id))
+            sizes.insert(id, size);
+    }
+    return sizes;
+}
+
+// The contents of the blobs, all read by one git program; a blob git does
+// not have is left out.
+QHash<QString, QByteArray> blobContents(const QString &worktree, const QStringList &blobs)
+{
+    QHash<QString, QByteArray> contents;
+    QStringList asked;
+    for (const QString &blob : blobs) {
+        if (isObjectId(blob) && !asked.contains(blob))
+            asked << blob;
+    }
+    if (asked.isEmpty())
+        return contents;
+    Git::Invocation read = Git::prepare({QStringLiteral("cat-file"), QStringLiteral("--batch")}, worktree);
+    read.input = idLines(asked);
+    // Per blob "<id> blob <size>\n<content>\n", or "<id> missing\n".
+    const QByteArray out = Git::runBytes(read, worktree);
+    qsizetype at = 0;
+    while (at < out.size()) {
+        const qsizetype end = out.indexOf('\n', at);
+        if (end < 0)
+            break;
+        const QList<QByteArray> header = out.mid(at, end - at).split(' ');
+        at = end + 1;
+        if (header.size() != 3)
+            continue;
+        bool ok = false;
+        const qint64 size = header.at(2).toLongLong(&ok);
+        if (!ok || size < 0 || size > out.size() - at)
+            throw GitError(QStringLiteral("git cat-file: resposta ilegível"));
+        const QString id = QString::fromLatin1(header.at(0));
+        if (header.at(1) == "blob" && asked.contains(id))
+            contents.insert(id, out.mid(at, size));
+        at += size + 1;
+    }
+    return contents;
 }
 
 // Checks one added line of `file`; a NUL byte between the characters (a
@@ -233,18 +315,34 @@ void scanHunks(const QString &file, const QString &diff, QList<DeliveryWarning> 
 // A file small enough to read: a new one is all added lines; a changed one
 // is compared blob to blob, as text whatever git would think of it, so no
 // attribute, diff driver or NUL byte turns it into "Binary files differ".
-QList<DeliveryWarning> scanFile(const QString &worktree, const ChangedFile &file)
+// Whether a changed file is compared blob to blob (its old version small
+// enough to read), rather than read whole as added lines.
+bool comparedByDiff(const ChangedFile &file, const QHash<QString, qint64> &sizes)
+{
+    if (file.oldBlob.isEmpty())
+        return false;
+    const auto size = sizes.constFind(file.oldBlob);
+    if (size == sizes.cend())
+        throw missingBlob(file.oldBlob);
+    return *size <= DeliveryGuard::scanBytes;
+}
+
+QList<DeliveryWarning> scanFile(const QString &worktree, const Git::Settings &settings, const ChangedFile &file,
+                                const QHash<QString, qint64> &sizes, const QHash<QString, QByteArray> &contents)
 {
     QList<DeliveryWarning> warnings;
-    if (!file.oldBlob.isEmpty() && blobSize(worktree, file.oldBlob) <= DeliveryGuard::scanBytes) {
+    if (comparedByDiff(file, sizes)) {
         const QString diff = Git::run({QStringLiteral("diff"), QStringLiteral("--text"), QStringLiteral("--no-ext-diff"),
                                        QStringLiteral("--no-textconv"), QStringLiteral("--no-color"),
                                        QStringLiteral("--unified=0"), file.oldBlob, file.newBlob},
-                                      worktree);
+                                      worktree, {}, Git::Hooks::none, settings);
         scanHunks(file.path, diff, warnings);
         return warnings;
     }
-    const QString content = Git::run({QStringLiteral("cat-file"), QStringLiteral("blob"), file.newBlob}, worktree);
+    const auto blob = contents.constFind(file.newBlob);
+    if (blob == contents.cend())
+        throw missingBlob(file.newBlob);
+    const QString content = QString::fromUtf8(*blob);
     int number = 1;
     for (const QStringView line : QStringTokenizer(content, QLatin1Char('\n'))) {
         checkAddedLine(file.path, number, line.toString(), warnings);
@@ -255,14 +353,16 @@ QList<DeliveryWarning> scanFile(const QString &worktree, const ChangedFile &file
 
 // How many lines of `path` in `commit` match `pattern`, counted by git
 // without the file ever coming into the app.
-int matchingLines(const QString &worktree, const QString &commit, const QString &path, const QString &pattern)
+int matchingLines(const QString &worktree, const Git::Settings &settings, const QString &commit, const QString &path,
+                  const QString &pattern)
 {
     try {
         // The path is a file name, never a pattern.
         const QString out = Git::run({QStringLiteral("grep"), QStringLiteral("--text"), QStringLiteral("--no-color"),
                                       QStringLiteral("--count"), QStringLiteral("-z"), QStringLiteral("--perl-regexp"),
                                       QStringLiteral("-e"), pattern, commit, QStringLiteral("--"), path},
-                                     worktree, {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}});
+                                     worktree, {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}},
+                                     Git::Hooks::none, settings);
         const qsizetype nul = out.lastIndexOf(QChar(u'\0'));
         bool ok = false;
         const int count = out.mid(nul + 1).trimmed().toInt(&ok);
@@ -280,18 +380,19 @@ int matchingLines(const QString &worktree, const QString &commit, const QString 
 // A file too big to read: git counts the lines matching each credential
 // pattern, in the new version and in the old one; a pattern found more
 // often than before is a credential added somewhere in the file.
-QList<DeliveryWarning> scanHugeFile(const QString &worktree, const QString &from, const QString &to,
-                                    const ChangedFile &file)
+QList<DeliveryWarning> scanHugeFile(const QString &worktree, const Git::Settings &settings, const QString &from,
+                                    const QString &to, const ChangedFile &file)
 {
     QList<DeliveryWarning> warnings;
     for (const Pattern &pattern : secretPatterns()) {
         QString expression = pattern.expression.pattern();
         if (pattern.expression.patternOptions().testFlag(QRegularExpression::CaseInsensitiveOption))
             expression.prepend(QStringLiteral("(?i)"));
-        const int now = matchingLines(worktree, to, file.path, expression);
+        const int now = matchingLines(worktree, settings, to, file.path, expression);
         if (now == 0)
             continue;
-        const int before = file.oldBlob.isEmpty() ? 0 : matchingLines(worktree, from, file.oldPath, expression);
+        const int before
+            = file.oldBlob.isEmpty() ? 0 : matchingLines(worktree, settings, from, file.oldPath, expression);
         if (now > before)
             warnings.append({DeliveryWarning::Kind::secret, file.path, std::nullopt, pattern.label});
     }
@@ -453,6 +554,22 @@ QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const 
 {
     if (from.isEmpty())
         return {};
+    std::optional<Git::Settings> settings;
+    try {
+        settings = Git::readSettings(worktree);
+    } catch (const GitError &error) {
+        return {scanFailed(error.message())};
+    } catch (const std::exception &error) {
+        return {scanFailed(QString::fromUtf8(error.what()))};
+    }
+    return scan(worktree, from, to, *settings);
+}
+
+QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const QString &to,
+                            const Git::Settings &settings)
+{
+    if (from.isEmpty())
+        return {};
 
     // The list of changed files comes from git's raw form: blob ids and
     // paths only, which no attribute, driver or file content can hide.
@@ -463,7 +580,7 @@ QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const 
                                        QStringLiteral("--no-color"), QStringLiteral("--find-renames"),
                                        QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"), from, to,
                                        QStringLiteral("--")},
-                                      worktree));
+                                      worktree, {}, Git::Hooks::none, settings));
     } catch (const GitError &error) {
         // Without the list nothing says the change is clean: hold the
         // delivery back until the user has looked.
@@ -472,9 +589,63 @@ QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const 
         return {scanFailed(QString::fromUtf8(error.what()))};
     }
 
+    // The sizes of every blob the files name, old and new, in one program.
+    QStringList blobs;
+    for (const ChangedFile &file : std::as_const(files)) {
+        if (!file.isBlob())
+            continue;
+        blobs << file.newBlob;
+        if (!file.oldBlob.isEmpty())
+            blobs << file.oldBlob;
+    }
+    QHash<QString, qint64> sizes;
+    std::optional<GitError> sizesFailed;
+    try {
+        sizes = blobSizes(worktree, blobs);
+    } catch (const GitError &error) {
+        sizesFailed = error;
+    }
+
+    // The files read whole, in turn, a few at a time: as many as fit in
+    // scanBytes together (always at least one) are read by one program.
+    QHash<QString, QByteArray> contents;
+    qsizetype readUpTo = -1;
+    std::optional<GitError> contentsFailed;
+    auto readWhole = [&](qsizetype from) {
+        contents.clear();
+        contentsFailed.reset();
+        QStringList group;
+        qint64 total = 0;
+        qsizetype i = from;
+        for (; i < files.size(); ++i) {
+            const ChangedFile &file = files.at(i);
+            const auto size = sizes.constFind(file.newBlob);
+            if (!file.isBlob() || size == sizes.cend() || *size > scanBytes)
+                continue;
+            bool whole = false;
+            try {
+                whole = !comparedByDiff(file, sizes);
+            } catch (const GitError &) {
+            }
+            if (!whole)
+                continue;
+            if (!group.isEmpty() && total + *size > scanBytes)
+                break;
+            group << file.newBlob;
+            total += *size;
+        }
+        readUpTo = i;
+        try {
+            contents = blobContents(worktree, group);
+        } catch (const GitError &error) {
+            contentsFailed = error;
+        }
+    };
+
     QList<DeliveryWarning> warnings;
     QList<DeliveryWarning> bigFiles;
-    for (const ChangedFile &file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const ChangedFile &file = files.at(i);
         if (isEnvFile(file.path)) {
             warnings.append({DeliveryWarning::Kind::envFile, file.path, std::nullopt,
                              QStringLiteral("arquivo de ambiente indo pro git")});
@@ -482,15 +653,25 @@ QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const 
         if (!file.isBlob())
             continue;
         try {
-            const qint64 size = blobSize(worktree, file.newBlob);
+            if (sizesFailed)
+                throw *sizesFailed;
+            const auto known = sizes.constFind(file.newBlob);
+            if (known == sizes.cend())
+                throw missingBlob(file.newBlob);
+            const qint64 size = *known;
             if (size > bigFileBytes) {
                 bigFiles.append({DeliveryWarning::Kind::bigFile, file.path, std::nullopt,
                                  QString::number(size / 1000000) + QStringLiteral(" MB")});
             }
-            if (size > scanBytes)
-                warnings += scanHugeFile(worktree, from, to, file);
-            else
-                warnings += scanFile(worktree, file);
+            if (size > scanBytes) {
+                warnings += scanHugeFile(worktree, settings, from, to, file);
+                continue;
+            }
+            if (!comparedByDiff(file, sizes) && i >= readUpTo)
+                readWhole(i);
+            if (contentsFailed && !comparedByDiff(file, sizes))
+                throw *contentsFailed;
+            warnings += scanFile(worktree, settings, file, sizes, contents);
         } catch (const std::exception &error) {
             warnings.append(unreadable(file.path, error));
         }

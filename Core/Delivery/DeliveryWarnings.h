@@ -6,6 +6,8 @@
 // back until the user acknowledges them; a scan that cannot run holds it
 // back the same way.
 
+#include "Git/Git.h"
+
 #include <QHashFunctions>
 #include <QList>
 #include <QMetaType>
@@ -50,12 +52,17 @@ constexpr qint64 bigFileBytes = 5000000;
 constexpr qint64 scanBytes = 10000000;
 
 // Scans the change from `from` to `to` in the task copy. Blocking (git runs
-// a few times per changed file): call it off the GUI thread. An empty `from`
+// a few times, and once more per changed file whose old version is
+// compared): call it off the GUI thread. An empty `from`
 // gives no warnings. Every file is read as text whatever its attributes,
 // diff driver or content make git think of it. When git cannot list the
 // change, the answer is one blocking warning saying the check could not run;
 // a file it cannot read gives a blocking warning of its own.
 QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const QString &to);
+// The same with the copy's settings as Git::readSettings(worktree) read
+// them for this piece of work: no git program of the scan reads them again.
+QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const QString &to,
+                            const Git::Settings &settings);
 
 // The warnings of one `git diff --unified=0` output (no sizes, no cap).
 QList<DeliveryWarning> scanDiff(const QString &diff);

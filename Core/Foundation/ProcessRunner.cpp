@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,20 +207,59 @@ bool openStream(StreamEnds &ends, ProcessRunner::Streams streams, const char *na
 }
 
 // All a stream file holds, read by position: the offset the child shares
-// with it is left alone.
+// with it is left alone. Its size is known once the child has ended, so
+// the text is read straight into its place; whatever a process left
+// running appended meanwhile is read after it.
 void readFile(int fd, QByteArray &sink)
 {
-    std::vector<char> buffer(readSize);
-    off_t at = 0;
+    struct stat facts = {};
+    const qsizetype known = ::fstat(fd, &facts) == 0 && facts.st_size > 0 ? qsizetype(facts.st_size) : 0;
+    const qsizetype base = sink.size();
+    sink.resize(base + known);
+    qsizetype got = 0;
+    while (got < known) {
+        const ssize_t count = ::pread(fd, sink.data() + base + got, size_t(known - got), off_t(got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        got += count;
+    }
+    sink.truncate(base + got);
+    if (got < known)
+        return;
+    char more[4096];
     for (;;) {
-        const ssize_t count = ::pread(fd, buffer.data(), buffer.size(), at);
+        const ssize_t count = ::pread(fd, more, sizeof more, off_t(got));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             return;
-        sink.append(buffer.data(), count);
-        at += count;
+        sink.append(more, count);
+        got += count;
     }
+}
+
+// A file in memory holding the whole input, read from its start.
+bool openInput(Descriptor &file, const QByteArray &input)
+{
+    const int fd = ::memfd_create("varnel-in", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    file.reset(fd);
+    qsizetype done = 0;
+    while (done < input.size()) {
+        const ssize_t count = ::write(fd, input.constData() + done, size_t(input.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            if (count == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += count;
+    }
+    return ::lseek(fd, 0, SEEK_SET) == 0;
 }
 
 } // namespace
@@ -237,7 +277,8 @@ ProcessRunner::StartWatch::~StartWatch()
 ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStringList &arguments,
                                          const std::optional<QString> &cwd,
                                          const std::optional<Environment> &env,
-                                         std::optional<double> timeout, GroupEnd groupEnd, Streams streams)
+                                         std::optional<double> timeout, GroupEnd groupEnd, Streams streams,
+                                         const std::optional<QByteArray> &input)
 {
     StreamEnds outEnds;
     StreamEnds errEnds;
@@ -248,8 +289,15 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
     Descriptor &errRead = errEnds.read;
     Descriptor &errWrite = errEnds.write;
 
+    Descriptor inFile;
+    if (input && !openInput(inFile, *input))
+        throw launchError(errno, executable, cwd);
+
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (inFile.isOpen())
+        posix_spawn_file_actions_adddup2(&setup.actions, inFile.get(), STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, errWrite.get(), STDERR_FILENO);
     // The app's other descriptors (sockets, pipes of other children) must not
@@ -311,7 +359,8 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
     bool exited = false;
     int waitStatus = 0;
     int idleWait = 1;
-    std::vector<char> buffer(readSize);
+    // Only pipes are read as the child goes.
+    std::vector<char> buffer(outEnds.file && errEnds.file ? 0 : readSize);
     Descriptor *readEnds[2] = {&outRead, &errRead};
     QByteArray *sinks[2] = {&output.out, &output.err};
 

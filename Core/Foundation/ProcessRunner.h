@@ -16,8 +16,8 @@ class QThreadPool;
 
 // The one way the app runs a child program and collects what it prints. The
 // program starts directly (no shell, no search-path lookup) in a session and
-// process group of its own, with no input, and both output streams are read
-// completely and separately.
+// process group of its own, with no input (or the bytes a caller gives it),
+// and both output streams are read completely and separately.
 //
 // run() blocks its thread: call it on a worker (the git queue, a thread pool),
 // never on the GUI thread. runAsync() is the form for the main thread.
@@ -57,6 +57,10 @@ public:
     // environment. timeout: seconds after which the child's whole process group
     // gets SIGTERM, and SIGKILL after a short grace.
     //
+    // input: when present, what the child reads on its standard input, all of
+    // it there from the start (a file of the call's own, so the child never
+    // waits on the app to write); absent, the input is at its end at once.
+    //
     // Throws ProcessLaunchError when the program cannot be started; a child that
     // starts is never an error, however it ends. The call always returns: a
     // child that exits while a process it started still holds a pipe open is
@@ -67,7 +71,7 @@ public:
                       const std::optional<QString> &cwd = std::nullopt,
                       const std::optional<Environment> &env = std::nullopt,
                       std::optional<double> timeout = std::nullopt, GroupEnd groupEnd = GroupEnd::onTimeout,
-                      Streams streams = Streams::pipes);
+                      Streams streams = Streams::pipes, const std::optional<QByteArray> &input = std::nullopt);
 
     // While one lives, each child that run() starts on the same thread is
     // told to it (its process id) right after the start: for work that has

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -92,16 +95,38 @@ bool changesSettings(const ProcessRunner::Environment &overlay)
     return false;
 }
 
-// The app's environment for git, before a caller's overlay.
+// The app's environment for git, before a caller's overlay. It is made
+// again only when the app's own environment changed since it was last made:
+// setting or removing a variable always changes the list of entries (a new
+// entry text in place of the old, or the list shortened), so comparing the
+// entries' addresses tells, without copying every variable for each git.
 ProcessRunner::Environment baseEnvironment()
 {
+    static QMutex lock;
+    static std::vector<const char *> entries;
+    static ProcessRunner::Environment made;
+    static bool ready = false;
+
+    const QMutexLocker locker(&lock);
+    bool same = ready;
+    size_t count = 0;
+    for (char **entry = environ; same && entry && *entry; ++entry, ++count)
+        same = count < entries.size() && entries[count] == *entry;
+    if (same && count == entries.size())
+        return made;
+
+    entries.clear();
+    for (char **entry = environ; entry && *entry; ++entry)
+        entries.push_back(*entry);
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
     ProcessRunner::Environment environment;
     for (const QString &name : inherited.keys())
         environment.insert(name, inherited.value(name));
     for (const QString &name : repositoryVariables)
         environment.remove(name);
-    return environment;
+    made = environment;
+    ready = true;
+    return made;
 }
 
 // The --git-dir and --work-tree of a task copy; none elsewhere. Throws when
@@ -270,6 +295,11 @@ QString Git::run(const QStringList &arguments, const QString &in, const Environm
 
 QString Git::run(const Invocation &invocation, const QString &in)
 {
+    return QString::fromUtf8(runBytes(invocation, in));
+}
+
+QByteArray Git::runBytes(const Invocation &invocation, const QString &in)
+{
     const QString &command = invocation.command;
     const QString git = program();
 
@@ -280,7 +310,8 @@ QString Git::run(const Invocation &invocation, const QString &in)
         // (a kill in the middle of a merge) must finish its work, not die
         // of a write to the dead app's pipe between two of its steps.
         output = ProcessRunner::run(git, invocation.arguments, in, invocation.environment, limit,
-                                    ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files);
+                                    ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files,
+                                    invocation.input);
     } catch (const ProcessLaunchError &error) {
         if (error.reason() == ProcessLaunchError::Reason::FolderMissing)
             throw GitError(QStringLiteral("git %1: a pasta \"%2\" não existe. Confira se ela não foi movida ou "
@@ -298,7 +329,7 @@ QString Git::run(const Invocation &invocation, const QString &in)
                            .arg(command, QString::number(qRound(limit))));
     }
     if (output.status == 0)
-        return QString::fromUtf8(output.out);
+        return output.out;
 
     const QString errorText = QString::fromUtf8(output.err).trimmed();
     // Git's own words for a full disk name no next step.

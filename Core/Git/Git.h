@@ -3,8 +3,11 @@
 #include "Foundation/ProcessRunner.h"
 #include "Git/SafeGitConfig.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Runs git for the whole app. Every call gets "-c core.quotePath=false" (accented
 // file names print as they are), GIT_TERMINAL_PROMPT=0 (git fails instead of
@@ -30,6 +33,8 @@ public:
         Environment environment;
         // The git command's name, for error texts.
         QString command;
+        // What git reads on its standard input (none: nothing).
+        std::optional<QByteArray> input;
     };
 
     // What the configuration of a folder holds of the settings that run
@@ -67,6 +72,8 @@ public:
     // run() does. A caller prepares ahead of time only to read the
     // repository's settings beside other work, right before the command.
     static QString run(const Invocation &invocation, const QString &in);
+    // The same, answering git's output as the bytes it printed.
+    static QByteArray runBytes(const Invocation &invocation, const QString &in);
 
     // The arguments and environment run() starts git with, for the few
     // callers that start git themselves (remote commands, raw output).

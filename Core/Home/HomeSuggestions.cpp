@@ -95,21 +95,29 @@ QString oneLine(const QString &text)
     return TextRules::shortened(TextRules::trimmed(TextRules::firstLine(text)), 90);
 }
 
+QList<Recent> offered(const TaskItem &task)
+{
+    QList<Recent> entries;
+    if (task.isDemo())
+        return entries;
+    if (task.isMaestro()) {
+        for (const Turn &turn : task.turns) {
+            if (turn.prompt)
+                entries.append({*turn.prompt, turn.date});
+        }
+        return entries;
+    }
+    if (std::optional<Recent> entry = entryOf(task))
+        entries.append(*entry);
+    return entries;
+}
+
 QList<Recent> recent(const QList<TaskItem> &tasks, const QUuid &projectID, qsizetype limit)
 {
     QList<Recent> entries;
     for (const TaskItem &task : tasks) {
-        if (task.projectID != projectID || task.isDemo())
-            continue;
-        if (task.isMaestro()) {
-            for (const Turn &turn : task.turns) {
-                if (turn.prompt)
-                    entries.append({*turn.prompt, turn.date});
-            }
-            continue;
-        }
-        if (std::optional<Recent> entry = entryOf(task))
-            entries.append(*entry);
+        if (task.projectID == projectID)
+            entries.append(offered(task));
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Recent &a, const Recent &b) { return a.date > b.date; });

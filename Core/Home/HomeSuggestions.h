@@ -43,6 +43,12 @@ struct Recent
 // The first non-empty line of the trimmed text, cut to 90 characters.
 QString oneLine(const QString &text);
 
+// What one task offers to its project's recent requests, in its own order
+// (nothing for a demo task): a Maestro's every request, another task's
+// first. recent() is these, gathered over the project's tasks; a view that
+// follows the tasks recomputes only when a changed task's offer changed.
+QList<Recent> offered(const TaskItem &task);
+
 // The project's requests, newest first, without repeats (case and spacing
 // ignored), without the app's own messages and without texts too short to be
 // worth offering; at most `limit`.

@@ -20,19 +20,36 @@ std::optional<TaskItem> selectedTask(const StoreParts &store)
     return store.tasks->task(*selected);
 }
 
-QList<TaskItem> reviewTasks(const StoreParts &store)
+namespace {
+
+template<typename Take>
+void forEachReviewTask(const StoreParts &store, Take take)
 {
     QSet<QUuid> closed;
     for (const Project &p : store.catalog->projects()) {
         if (p.closed.value_or(false))
             closed.insert(p.id);
     }
-    QList<TaskItem> out;
     for (const TaskItem &t : store.tasks->tasks()) {
         if (!t.archived && t.status == TaskStatus::review && !closed.contains(t.projectID))
-            out.append(t);
+            take(t);
     }
+}
+
+} // namespace
+
+QList<TaskItem> reviewTasks(const StoreParts &store)
+{
+    QList<TaskItem> out;
+    forEachReviewTask(store, [&out](const TaskItem &t) { out.append(t); });
     return out;
+}
+
+int reviewCount(const StoreParts &store)
+{
+    int n = 0;
+    forEachReviewTask(store, [&n](const TaskItem &) { ++n; });
+    return n;
 }
 
 std::optional<TaskItem> islandTask(const StoreParts &store)

@@ -18,6 +18,8 @@ namespace StoreQueries {
 
 std::optional<TaskItem> selectedTask(const StoreParts &store);
 QList<TaskItem> reviewTasks(const StoreParts &store);
+// How many reviewTasks() holds, without copying them.
+int reviewCount(const StoreParts &store);
 // The selected task while it works (or, a Maestro, while a child runs),
 // else the busy task that started running last, else the selected one.
 std::optional<TaskItem> islandTask(const StoreParts &store);

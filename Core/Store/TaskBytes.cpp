@@ -5,45 +5,78 @@
 #include <QBuffer>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <charconv>
+#include <simdjson.h>
+
+#include <cmath>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace TaskBytes {
 
 namespace {
+
+namespace dom = simdjson::dom;
 
 // Far deeper than anything the app writes, and far below the general
 // reader's own limit, so a document this reader walks is one the general
 // reader takes whole as well.
 constexpr int depthLimit = 64;
 
-// The longest integer read here: every such number is exact in a double and
+// The largest integer read here: every such number is exact in a double and
 // in a 64-bit integer alike.
-constexpr int digitLimit = 15;
+constexpr qint64 integerBound = 1'000'000'000'000'000;
+
+// The bytes simdjson may read past the end of what it parses.
+constexpr qsizetype padding = simdjson::SIMDJSON_PADDING;
+
+// A parser's buffers grow to the largest element it has read; past this
+// they are let go once that element is read, so one huge task does not
+// keep its size in every thread for the rest of the run.
+constexpr std::size_t keptCapacity = std::size_t(8) << 20;
+
+// The element's bytes, one JSON value, parsed whole (and so checked
+// whole: UTF-8, escapes, numbers, structure) by this thread's parser; `read`
+// is handed its root and answers whether the value was in the app's form.
+// `spare` is how many bytes can be read past the end of `bytes`: with fewer
+// than simdjson reads past it, the bytes are copied once into this thread's
+// padded buffer.
+template <typename Read>
+bool withElement(QByteArrayView bytes, qsizetype spare, Read read)
+{
+    thread_local dom::parser parser;
+    thread_local std::vector<char> copy;
+    const char *data = bytes.data();
+    if (spare < padding) {
+        copy.resize(std::size_t(bytes.size() + padding));
+        std::memcpy(copy.data(), bytes.data(), std::size_t(bytes.size()));
+        data = copy.data();
+    }
+    dom::element root;
+    bool whole = !parser.parse(data, std::size_t(bytes.size()), false).get(root) && read(root);
+    if (parser.capacity() > keptCapacity)
+        parser = dom::parser();
+    if (copy.size() > keptCapacity)
+        std::vector<char>().swap(copy);
+    return whole;
+}
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// Unicode's noncharacters, which some JSON readers refuse: left to the
-// general reader.
-bool isNoncharacter(char32_t cp)
-{
-    return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
-}
-
-class Reader
+// Walks the document's outline: the members of its top level and the
+// elements of its task list, strings and nesting followed, without judging
+// the values (simdjson and the general reader do that).
+class Scanner
 {
 public:
-    Reader(const char *begin, const char *end, qsizetype limit = 0) : p(begin), e(end), textLimit(limit) {}
+    Scanner(const char *begin, const char *end) : p(begin), e(end) {}
 
     const char *p;
     const char *e;
-    // Above 0: no text is kept longer than one character past this, so a
-    // huge text is never built whole; boundTexts then cuts what is over.
-    qsizetype textLimit = 0;
 
     void ws()
     {
@@ -81,244 +114,8 @@ public:
         return eat(':');
     }
 
-    // A text; when it is plain ASCII equal to `same`, `same` itself is
-    // taken (shared, nothing new allocated): a step's parent is the commit
-    // of the step before.
-    bool text(QString &out, const QString &same = QString())
-    {
-        ws();
-        if (p >= e || *p != '"')
-            return false;
-        const char *start = ++p;
-        // Plain ASCII without escapes, the common case, in one step.
-        while (p < e) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                QLatin1StringView read(start, p - start);
-                if (textLimit > 0 && read.size() > textLimit)
-                    read = read.first(textLimit + 1);
-                if (!same.isEmpty() && same == read)
-                    out = same;
-                else
-                    out = QString(read);
-                ++p;
-                return true;
-            }
-            if (c == '\\' || c < 0x20 || c >= 0x80)
-                break;
-            ++p;
-        }
-        // Enough bytes for one character past the limit, whatever their
-        // lengths; the rest is only checked.
-        const qsizetype keptBytes = textLimit > 0 ? (textLimit + 2) * 4 : -1;
-        QByteArray utf8;
-        utf8.reserve(qMin<qsizetype>(p - start, keptBytes < 0 ? p - start : keptBytes) + 64);
-        const char *run = start;
-        const auto keep = [&](const char *from, qsizetype length) {
-            utf8.append(from, keptBytes < 0 ? length : qBound<qsizetype>(0, keptBytes - utf8.size(), length));
-        };
-        while (p < e) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-                ++p;
-                continue;
-            }
-            if (c >= 0x80) {
-                const int length = sequence(p);
-                if (length == 0)
-                    return false;
-                p += length;
-                continue;
-            }
-            keep(run, p - run);
-            if (c == '"') {
-                ++p;
-                out = QString::fromUtf8(utf8);
-                if (keptBytes >= 0 && out.size() > textLimit + 1)
-                    out.truncate(textLimit + 1);
-                return true;
-            }
-            if (c < 0x20)
-                return false;
-            // An escape: only the forms JSON writers use for quotes,
-            // backslashes and control characters.
-            if (e - p < 2)
-                return false;
-            const char x = p[1];
-            p += 2;
-            switch (x) {
-            case '"': keep("\"", 1); break;
-            case '\\': keep("\\", 1); break;
-            case '/': keep("/", 1); break;
-            case 'b': keep("\b", 1); break;
-            case 'f': keep("\f", 1); break;
-            case 'n': keep("\n", 1); break;
-            case 'r': keep("\r", 1); break;
-            case 't': keep("\t", 1); break;
-            case 'u': {
-                if (e - p < 4)
-                    return false;
-                int value = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const char h = p[i];
-                    const int digit = isDigit(h) ? h - '0'
-                        : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-                        : (h >= 'A' && h <= 'F') ? h - 'A' + 10
-                                                 : -1;
-                    if (digit < 0)
-                        return false;
-                    value = value * 16 + digit;
-                }
-                p += 4;
-                if (value < 0x01 || value > 0x1F)
-                    return false;
-                {
-                    const char control = char(value);
-                    keep(&control, 1);
-                }
-                break;
-            }
-            default:
-                return false;
-            }
-            run = p;
-        }
-        return false;
-    }
-
-    // The length of the valid UTF-8 sequence of a scalar value at `at`
-    // (noncharacters excluded), 0 for anything else.
-    int sequence(const char *at) const
-    {
-        const unsigned char lead = static_cast<unsigned char>(*at);
-        int extra = 0;
-        char32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            return 0;
-        }
-        if (e - at <= extra)
-            return 0;
-        for (int i = 1; i <= extra; ++i) {
-            const unsigned char c = static_cast<unsigned char>(at[i]);
-            if ((c & 0xC0) != 0x80)
-                return 0;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || isNoncharacter(cp))
-            return 0;
-        return extra + 1;
-    }
-
-    // An integer of at most digitLimit digits, written without a fraction,
-    // an exponent or a leading zero, and not "-0".
-    bool integer(qint64 &out)
-    {
-        ws();
-        const char *start = p;
-        bool negative = false;
-        if (p < e && *p == '-') {
-            negative = true;
-            ++p;
-        }
-        if (p >= e || !isDigit(*p))
-            return false;
-        if (*p == '0') {
-            ++p;
-            if (negative || (p < e && isDigit(*p)))
-                return false;
-            out = 0;
-        } else {
-            qint64 value = 0;
-            while (p < e && isDigit(*p)) {
-                if (p - start >= digitLimit + (negative ? 1 : 0))
-                    return false;
-                value = value * 10 + (*p - '0');
-                ++p;
-            }
-            out = negative ? -value : value;
-        }
-        return p >= e || (*p != '.' && *p != 'e' && *p != 'E');
-    }
-
-    // A number with an optional fraction and no exponent.
-    bool number(double &out)
-    {
-        ws();
-        const char *start = p;
-        qint64 whole = 0;
-        if (!integerPart(whole))
-            return false;
-        if (p < e && *p == '.') {
-            ++p;
-            const char *fraction = p;
-            while (p < e && isDigit(*p))
-                ++p;
-            if (p == fraction || p - start > 40)
-                return false;
-            if (p < e && (*p == 'e' || *p == 'E'))
-                return false;
-            const std::from_chars_result read = std::from_chars(start, p, out);
-            return read.ec == std::errc() && read.ptr == p;
-        }
-        if (p < e && (*p == 'e' || *p == 'E'))
-            return false;
-        out = double(whole);
-        return true;
-    }
-
-    bool boolean(bool &out)
-    {
-        ws();
-        if (e - p >= 4 && std::memcmp(p, "true", 4) == 0) {
-            p += 4;
-            out = true;
-            return true;
-        }
-        if (e - p >= 5 && std::memcmp(p, "false", 5) == 0) {
-            p += 5;
-            out = false;
-            return true;
-        }
-        return false;
-    }
-
-    bool uuid(QUuid &out)
-    {
-        QString raw;
-        if (!text(raw))
-            return false;
-        const std::optional<QUuid> id = Json::uuidFromText(raw);
-        if (!id)
-            return false;
-        out = *id;
-        return true;
-    }
-
-    bool date(QDateTime &out)
-    {
-        QString raw;
-        if (!text(raw))
-            return false;
-        std::optional<QDateTime> moment = Json::dateFromText(raw);
-        if (!moment)
-            return false;
-        out = std::move(*moment);
-        return true;
-    }
-
     // Skips one value of any kind, strings and nesting followed, without
-    // judging it: what is skipped is read by the general reader, which
-    // does.
+    // judging it: what is skipped is read by a reader that does.
     bool skip(int depth)
     {
         ws();
@@ -352,34 +149,6 @@ public:
     }
 
 private:
-    bool integerPart(qint64 &whole)
-    {
-        const char *start = p;
-        bool negative = false;
-        if (p < e && *p == '-') {
-            negative = true;
-            ++p;
-        }
-        if (p >= e || !isDigit(*p))
-            return false;
-        if (*p == '0') {
-            ++p;
-            if (negative || (p < e && isDigit(*p)))
-                return false;
-            whole = 0;
-            return true;
-        }
-        qint64 value = 0;
-        while (p < e && isDigit(*p)) {
-            if (p - start >= digitLimit + (negative ? 1 : 0))
-                return false;
-            value = value * 10 + (*p - '0');
-            ++p;
-        }
-        whole = negative ? -value : value;
-        return true;
-    }
-
     bool skipText()
     {
         if (p >= e || *p != '"')
@@ -403,45 +172,174 @@ private:
     }
 };
 
-// Reads an object member by member: `member` is told each name and reads
-// its value, answering false for a name it does not know or a value it
-// cannot read. Each name may appear once only; its bit in `seen` is set.
-template <typename Member>
-bool readObject(Reader &r, Member member)
+// What a text holds that the general reader reads otherwise or refuses:
+// a NUL, or one of Unicode's noncharacters (some JSON readers refuse them).
+// The text is valid UTF-8 (simdjson checked it). `ascii` tells whether
+// every byte is below 0x80.
+bool plainText(std::string_view s, bool &ascii)
 {
-    if (!r.eat('{'))
-        return false;
-    if (r.eat('}'))
-        return true;
-    do {
-        QByteArrayView name;
-        if (!r.key(name) || !member(name))
+    ascii = true;
+    const auto *u = reinterpret_cast<const unsigned char *>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = u[i];
+        if (c < 0x80) {
+            if (c == 0)
+                return false;
+            continue;
+        }
+        ascii = false;
+        if (c == 0xEF && i + 2 < n) {
+            // U+FDD0 … U+FDEF, U+FFFE, U+FFFF.
+            if ((u[i + 1] == 0xB7 && u[i + 2] >= 0x90 && u[i + 2] <= 0xAF)
+                || (u[i + 1] == 0xBF && (u[i + 2] == 0xBE || u[i + 2] == 0xBF)))
+                return false;
+        } else if (c >= 0xF0 && i + 3 < n) {
+            // U+1FFFE, U+1FFFF … U+10FFFE, U+10FFFF.
+            if ((u[i + 1] & 0x0F) == 0x0F && u[i + 2] == 0xBF && (u[i + 3] == 0xBE || u[i + 3] == 0xBF))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Reads the values of one element in the app's own form; anything else
+// (another type, a null, a number written otherwise) is refused.
+class Decoder
+{
+public:
+    // Above 0: no text is kept longer than one character past this, so a
+    // huge text is never built whole; boundTexts then cuts what is over.
+    qsizetype textLimit = 0;
+
+    // A text; when it is plain ASCII equal to `same`, `same` itself is
+    // taken (shared, nothing new allocated): a step's parent is the commit
+    // of the step before.
+    bool text(dom::element v, QString &out, const QString &same = QString()) const
+    {
+        std::string_view s;
+        if (v.get_string().get(s))
             return false;
-    } while (r.eat(','));
-    return r.eat('}');
+        bool ascii = true;
+        if (!plainText(s, ascii))
+            return false;
+        if (textLimit > 0) {
+            // Enough bytes for one character past the limit, whatever
+            // their lengths.
+            const std::size_t kept = std::size_t(textLimit + 2) * 4;
+            if (s.size() > kept)
+                s = s.substr(0, kept);
+        }
+        if (ascii) {
+            const QLatin1StringView read(s.data(), qsizetype(s.size()));
+            if (!same.isEmpty() && same == read)
+                out = same;
+            else
+                out = QString(read);
+        } else {
+            out = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        }
+        if (textLimit > 0 && out.size() > textLimit + 1)
+            out.truncate(textLimit + 1);
+        return true;
+    }
+
+    // A whole number written without a fraction or an exponent, below
+    // integerBound either way.
+    static bool integer(dom::element v, qint64 &out)
+    {
+        if (!v.is_int64())
+            return false;
+        const int64_t value = v.get_int64().value_unsafe();
+        if (value <= -integerBound || value >= integerBound)
+            return false;
+        out = value;
+        return true;
+    }
+
+    static bool number(dom::element v, double &out)
+    {
+        if (v.is_int64()) {
+            qint64 whole = 0;
+            if (!integer(v, whole))
+                return false;
+            out = double(whole);
+            return true;
+        }
+        if (v.type() != dom::element_type::DOUBLE)
+            return false;
+        const double value = v.get_double().value_unsafe();
+        // -0 the general reader may read as 0.
+        if (value == 0 && std::signbit(value))
+            return false;
+        out = value;
+        return true;
+    }
+
+    static bool boolean(dom::element v, bool &out) { return !v.get_bool().get(out); }
+
+    bool uuid(dom::element v, QUuid &out) const
+    {
+        QString raw;
+        if (!text(v, raw))
+            return false;
+        const std::optional<QUuid> id = Json::uuidFromText(raw);
+        if (!id)
+            return false;
+        out = *id;
+        return true;
+    }
+
+    bool date(dom::element v, QDateTime &out) const
+    {
+        QString raw;
+        if (!text(v, raw))
+            return false;
+        std::optional<QDateTime> moment = Json::dateFromText(raw);
+        if (!moment)
+            return false;
+        out = std::move(*moment);
+        return true;
+    }
+};
+
+// Reads an object member by member: `member` is told each name and value
+// and reads it, answering false for a name it does not know or a value it
+// cannot read.
+template <typename Member>
+bool readObject(dom::element v, Member member)
+{
+    dom::object object;
+    if (v.get_object().get(object))
+        return false;
+    for (const dom::key_value_pair field : object) {
+        if (!member(field.key, field.value))
+            return false;
+    }
+    return true;
 }
 
 template <typename Element>
-bool readArray(Reader &r, Element element)
+bool readArray(dom::element v, Element element)
 {
-    if (!r.eat('['))
+    dom::array array;
+    if (v.get_array().get(array))
         return false;
-    if (r.eat(']'))
-        return true;
-    do {
-        if (!element())
+    for (const dom::element item : array) {
+        if (!element(item))
             return false;
-    } while (r.eat(','));
-    return r.eat(']');
+    }
+    return true;
 }
 
 // The bit of a member name within `names`, or -1; a name seen before gives
 // -1 too, so that a repeated member is left to the general reader.
 template <size_t N>
-int take(const QByteArrayView (&names)[N], QByteArrayView name, quint64 &seen)
+int take(const QByteArrayView (&names)[N], std::string_view name, quint64 &seen)
 {
+    const QByteArrayView key(name.data(), qsizetype(name.size()));
     for (size_t i = 0; i < N; ++i) {
-        if (names[i] == name) {
+        if (names[i] == key) {
             const quint64 bit = quint64(1) << i;
             if (seen & bit)
                 return -1;
@@ -458,46 +356,49 @@ constexpr quint64 allOf()
     return N >= 64 ? ~quint64(0) : (quint64(1) << N) - 1;
 }
 
-bool optionalText(Reader &r, std::optional<QString> &out)
+using Value = dom::element;
+using Name = std::string_view;
+
+bool optionalText(const Decoder &d, Value v, std::optional<QString> &out)
 {
     QString value;
-    if (!r.text(value))
+    if (!d.text(v, value))
         return false;
     out = std::move(value);
     return true;
 }
 
-bool optionalInteger(Reader &r, std::optional<qint64> &out)
+bool optionalInteger(const Decoder &, Value v, std::optional<qint64> &out)
 {
     qint64 value = 0;
-    if (!r.integer(value))
+    if (!Decoder::integer(v, value))
         return false;
     out = value;
     return true;
 }
 
-bool optionalBool(Reader &r, std::optional<bool> &out)
+bool optionalBool(const Decoder &, Value v, std::optional<bool> &out)
 {
     bool value = false;
-    if (!r.boolean(value))
+    if (!Decoder::boolean(v, value))
         return false;
     out = value;
     return true;
 }
 
-bool optionalUuid(Reader &r, std::optional<QUuid> &out)
+bool optionalUuid(const Decoder &d, Value v, std::optional<QUuid> &out)
 {
     QUuid value;
-    if (!r.uuid(value))
+    if (!d.uuid(v, value))
         return false;
     out = value;
     return true;
 }
 
-bool optionalDate(Reader &r, std::optional<QDateTime> &out)
+bool optionalDate(const Decoder &d, Value v, std::optional<QDateTime> &out)
 {
     QDateTime value;
-    if (!r.date(value))
+    if (!d.date(v, value))
         return false;
     out = std::move(value);
     return true;
@@ -506,18 +407,18 @@ bool optionalDate(Reader &r, std::optional<QDateTime> &out)
 // The small records of a task and its steps: every member is required, as
 // their own readers want it.
 
-bool readTestResult(Reader &r, std::optional<TestResult> &out)
+bool readTestResult(const Decoder &d, Value v, std::optional<TestResult> &out)
 {
     static constexpr QByteArrayView names[] = {"passed", "command", "seconds", "tail", "date"};
     TestResult value;
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.boolean(value.passed);
-        case 1: return r.text(value.command);
-        case 2: return r.number(value.seconds);
-        case 3: return r.text(value.tail);
-        case 4: return r.date(value.date);
+        case 0: return Decoder::boolean(m, value.passed);
+        case 1: return d.text(m, value.command);
+        case 2: return Decoder::number(m, value.seconds);
+        case 3: return d.text(m, value.tail);
+        case 4: return d.date(m, value.date);
         default: return false;
         }
     });
@@ -527,16 +428,16 @@ bool readTestResult(Reader &r, std::optional<TestResult> &out)
     return true;
 }
 
-bool readReview(Reader &r, std::optional<StepReview> &out)
+bool readReview(const Decoder &d, Value v, std::optional<StepReview> &out)
 {
     static constexpr QByteArrayView names[] = {"reviewer", "text", "date"};
     StepReview value;
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.text(value.reviewer);
-        case 1: return r.text(value.text);
-        case 2: return r.date(value.date);
+        case 0: return d.text(m, value.reviewer);
+        case 1: return d.text(m, value.text);
+        case 2: return d.date(m, value.date);
         default: return false;
         }
     });
@@ -546,18 +447,18 @@ bool readReview(Reader &r, std::optional<StepReview> &out)
     return true;
 }
 
-bool readFlows(Reader &r, std::optional<QList<FlowResult>> &out)
+bool readFlows(const Decoder &d, Value v, std::optional<QList<FlowResult>> &out)
 {
     static constexpr QByteArrayView names[] = {"name", "passed", "message"};
     QList<FlowResult> flows;
-    const bool read = readArray(r, [&] {
+    const bool read = readArray(v, [&](Value item) {
         FlowResult flow;
         quint64 seen = 0;
-        const bool whole = readObject(r, [&](QByteArrayView name) {
+        const bool whole = readObject(item, [&](Name name, Value m) {
             switch (take(names, name, seen)) {
-            case 0: return r.text(flow.name);
-            case 1: return r.boolean(flow.passed);
-            case 2: return r.text(flow.message);
+            case 0: return d.text(m, flow.name);
+            case 1: return Decoder::boolean(m, flow.passed);
+            case 2: return d.text(m, flow.message);
             default: return false;
             }
         });
@@ -572,15 +473,15 @@ bool readFlows(Reader &r, std::optional<QList<FlowResult>> &out)
     return true;
 }
 
-bool readFork(Reader &r, std::optional<ForkInfo> &out)
+bool readFork(const Decoder &d, Value v, std::optional<ForkInfo> &out)
 {
     static constexpr QByteArrayView names[] = {"taskID", "turnIndex"};
     ForkInfo value;
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.uuid(value.taskID);
-        case 1: return r.integer(value.turnIndex);
+        case 0: return d.uuid(m, value.taskID);
+        case 1: return Decoder::integer(m, value.turnIndex);
         default: return false;
         }
     });
@@ -590,18 +491,18 @@ bool readFork(Reader &r, std::optional<ForkInfo> &out)
     return true;
 }
 
-bool readPlan(Reader &r, std::optional<QList<PlanNote>> &out)
+bool readPlan(const Decoder &d, Value v, std::optional<QList<PlanNote>> &out)
 {
     static constexpr QByteArrayView names[] = {"id", "date", "text"};
     QList<PlanNote> notes;
-    const bool read = readArray(r, [&] {
+    const bool read = readArray(v, [&](Value item) {
         PlanNote note;
         quint64 seen = 0;
-        const bool whole = readObject(r, [&](QByteArrayView name) {
+        const bool whole = readObject(item, [&](Name name, Value m) {
             switch (take(names, name, seen)) {
-            case 0: return r.uuid(note.id);
-            case 1: return r.date(note.date);
-            case 2: return r.text(note.text);
+            case 0: return d.uuid(m, note.id);
+            case 1: return d.date(m, note.date);
+            case 2: return d.text(m, note.text);
             default: return false;
             }
         });
@@ -616,15 +517,15 @@ bool readPlan(Reader &r, std::optional<QList<PlanNote>> &out)
     return true;
 }
 
-bool readTodos(Reader &r, std::optional<TodoProgress> &out)
+bool readTodos(const Decoder &, Value v, std::optional<TodoProgress> &out)
 {
     static constexpr QByteArrayView names[] = {"done", "total"};
     TodoProgress value;
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.integer(value.done);
-        case 1: return r.integer(value.total);
+        case 0: return Decoder::integer(m, value.done);
+        case 1: return Decoder::integer(m, value.total);
         default: return false;
         }
     });
@@ -634,16 +535,16 @@ bool readTodos(Reader &r, std::optional<TodoProgress> &out)
     return true;
 }
 
-bool readIssue(Reader &r, std::optional<IssueRef> &out)
+bool readIssue(const Decoder &d, Value v, std::optional<IssueRef> &out)
 {
     static constexpr QByteArrayView names[] = {"number", "title", "url"};
     IssueRef value;
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.integer(value.number);
-        case 1: return r.text(value.title);
-        case 2: return r.text(value.url);
+        case 0: return Decoder::integer(m, value.number);
+        case 1: return d.text(m, value.title);
+        case 2: return d.text(m, value.url);
         default: return false;
         }
     });
@@ -653,12 +554,12 @@ bool readIssue(Reader &r, std::optional<IssueRef> &out)
     return true;
 }
 
-bool readTextList(Reader &r, std::optional<QStringList> &out)
+bool readTextList(const Decoder &d, Value v, std::optional<QStringList> &out)
 {
     QStringList texts;
-    const bool read = readArray(r, [&] {
+    const bool read = readArray(v, [&](Value item) {
         QString text;
-        if (!r.text(text))
+        if (!d.text(item, text))
             return false;
         texts.append(std::move(text));
         return true;
@@ -670,10 +571,10 @@ bool readTextList(Reader &r, std::optional<QStringList> &out)
 }
 
 template <typename Enum, typename FromRaw>
-bool readEnum(Reader &r, Enum &out, FromRaw fromRaw)
+bool readEnum(const Decoder &d, Value v, Enum &out, FromRaw fromRaw)
 {
     QString raw;
-    if (!r.text(raw))
+    if (!d.text(v, raw))
         return false;
     const std::optional<Enum> value = fromRaw(raw);
     if (!value)
@@ -685,7 +586,7 @@ bool readEnum(Reader &r, Enum &out, FromRaw fromRaw)
 // A step: the members its writer always writes are all required here.
 // `turn` starts as a blank; `before` is the commit the step most likely
 // starts from.
-bool readTurn(Reader &r, Turn &turn, const QString &before)
+bool readTurn(const Decoder &d, Value v, Turn &turn, const QString &before)
 {
     static constexpr QByteArrayView names[] = {
         "id",   "index",  "commit", "parent", "date",         "kind",    "added",  "deleted",
@@ -693,24 +594,24 @@ bool readTurn(Reader &r, Turn &turn, const QString &before)
     };
     constexpr quint64 written = allOf<9>();
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.uuid(turn.id);
-        case 1: return r.integer(turn.index);
-        case 2: return r.text(turn.commit);
-        case 3: return r.text(turn.parent, before);
-        case 4: return r.date(turn.date);
-        case 5: return readEnum(r, turn.kind, turnKindFromRaw);
-        case 6: return r.integer(turn.added);
-        case 7: return r.integer(turn.deleted);
-        case 8: return r.integer(turn.files);
-        case 9: return optionalText(r, turn.prompt);
-        case 10: return optionalText(r, turn.summary);
-        case 11: return optionalInteger(r, turn.restoredFrom);
-        case 12: return optionalText(r, turn.aiTitle);
-        case 13: return readTestResult(r, turn.tests);
-        case 14: return readReview(r, turn.review);
-        case 15: return readFlows(r, turn.flows);
+        case 0: return d.uuid(m, turn.id);
+        case 1: return Decoder::integer(m, turn.index);
+        case 2: return d.text(m, turn.commit);
+        case 3: return d.text(m, turn.parent, before);
+        case 4: return d.date(m, turn.date);
+        case 5: return readEnum(d, m, turn.kind, turnKindFromRaw);
+        case 6: return Decoder::integer(m, turn.added);
+        case 7: return Decoder::integer(m, turn.deleted);
+        case 8: return Decoder::integer(m, turn.files);
+        case 9: return optionalText(d, m, turn.prompt);
+        case 10: return optionalText(d, m, turn.summary);
+        case 11: return optionalInteger(d, m, turn.restoredFrom);
+        case 12: return optionalText(d, m, turn.aiTitle);
+        case 13: return readTestResult(d, m, turn.tests);
+        case 14: return readReview(d, m, turn.review);
+        case 15: return readFlows(d, m, turn.flows);
         default: return false;
         }
     });
@@ -732,7 +633,7 @@ const TaskItem &blankTask()
 }
 
 // `t` starts as a blank.
-bool readTaskAt(Reader &r, TaskItem &t)
+bool readTaskAt(const Decoder &d, Value v, TaskItem &t)
 {
     static constexpr QByteArrayView names[] = {
         "id",         "projectID",   "title",       "agent",    "branch",       "worktree",    "baseCommit",
@@ -746,66 +647,103 @@ bool readTaskAt(Reader &r, TaskItem &t)
     constexpr quint64 written = allOf<14>();
     const Turn &blank = blankTurn();
     quint64 seen = 0;
-    const bool read = readObject(r, [&](QByteArrayView name) {
+    const bool read = readObject(v, [&](Name name, Value m) {
         switch (take(names, name, seen)) {
-        case 0: return r.uuid(t.id);
-        case 1: return r.uuid(t.projectID);
-        case 2: return r.text(t.title);
-        case 3: return readEnum(r, t.agent, agentKindFromRaw);
-        case 4: return r.text(t.branch);
-        case 5: return r.text(t.worktree);
-        case 6: return r.text(t.baseCommit);
-        case 7: return readEnum(r, t.status, taskStatusFromRaw);
+        case 0: return d.uuid(m, t.id);
+        case 1: return d.uuid(m, t.projectID);
+        case 2: return d.text(m, t.title);
+        case 3: return readEnum(d, m, t.agent, agentKindFromRaw);
+        case 4: return d.text(m, t.branch);
+        case 5: return d.text(m, t.worktree);
+        case 6: return d.text(m, t.baseCommit);
+        case 7: return readEnum(d, m, t.status, taskStatusFromRaw);
         case 8:
-            return readArray(r, [&] {
+            return readArray(m, [&](Value item) {
                 const QString before = t.turns.isEmpty() ? t.baseCommit : t.turns.constLast().commit;
                 t.turns.append(blank);
-                return readTurn(r, t.turns.last(), before);
+                return readTurn(d, item, t.turns.last(), before);
             });
-        case 9: return r.number(t.x);
-        case 10: return r.number(t.y);
-        case 11: return r.boolean(t.launched);
-        case 12: return r.boolean(t.archived);
-        case 13: return r.date(t.createdAt);
-        case 14: return readFork(r, t.forkedFrom);
-        case 15: return optionalText(r, t.pendingPrompt);
-        case 16: return optionalText(r, t.lastMessage);
-        case 17: return optionalUuid(r, t.profileID);
-        case 18: return optionalUuid(r, t.parentID);
-        case 19: return optionalBool(r, t.maestroFlag);
-        case 20: return readPlan(r, t.plan);
-        case 21: return optionalText(r, t.transcriptPath);
-        case 22: return optionalText(r, t.initialPrompt);
-        case 23: return optionalBool(r, t.demo);
-        case 24: return optionalInteger(r, t.tokens);
-        case 25: return readTodos(r, t.todos);
-        case 26: return readIssue(r, t.issue);
-        case 27: return optionalUuid(r, t.raceID);
-        case 28: return optionalText(r, t.prURL);
-        case 29: return optionalInteger(r, t.prPushedTurn);
-        case 30: return readTextList(r, t.prSeen);
-        case 31: return optionalDate(r, t.deliveredAt);
-        case 32: return optionalInteger(r, t.port);
-        case 33: return optionalBool(r, t.planFirst);
-        case 34: return optionalText(r, t.codexLog);
+        case 9: return Decoder::number(m, t.x);
+        case 10: return Decoder::number(m, t.y);
+        case 11: return Decoder::boolean(m, t.launched);
+        case 12: return Decoder::boolean(m, t.archived);
+        case 13: return d.date(m, t.createdAt);
+        case 14: return readFork(d, m, t.forkedFrom);
+        case 15: return optionalText(d, m, t.pendingPrompt);
+        case 16: return optionalText(d, m, t.lastMessage);
+        case 17: return optionalUuid(d, m, t.profileID);
+        case 18: return optionalUuid(d, m, t.parentID);
+        case 19: return optionalBool(d, m, t.maestroFlag);
+        case 20: return readPlan(d, m, t.plan);
+        case 21: return optionalText(d, m, t.transcriptPath);
+        case 22: return optionalText(d, m, t.initialPrompt);
+        case 23: return optionalBool(d, m, t.demo);
+        case 24: return optionalInteger(d, m, t.tokens);
+        case 25: return readTodos(d, m, t.todos);
+        case 26: return readIssue(d, m, t.issue);
+        case 27: return optionalUuid(d, m, t.raceID);
+        case 28: return optionalText(d, m, t.prURL);
+        case 29: return optionalInteger(d, m, t.prPushedTurn);
+        case 30: return readTextList(d, m, t.prSeen);
+        case 31: return optionalDate(d, m, t.deliveredAt);
+        case 32: return optionalInteger(d, m, t.port);
+        case 33: return optionalBool(d, m, t.planFirst);
+        case 34: return optionalText(d, m, t.codexLog);
         default: return false;
         }
     });
     return read && (seen & written) == written;
 }
 
+// The task one element's bytes hold, `spare` bytes readable past them.
+std::optional<TaskItem> decodeTask(QByteArrayView element, qsizetype spare, qsizetype textLimit)
+{
+    Decoder d;
+    d.textLimit = textLimit;
+    TaskItem task = blankTask();
+    if (!withElement(element, spare, [&](Value root) { return readTaskAt(d, root, task); }))
+        return std::nullopt;
+    return task;
+}
+
+// The file's bytes a piece at a time, with room past them for simdjson to
+// read: the elements are parsed where they lie, never copied first.
+class Buffer
+{
+public:
+    Buffer() : m_bytes(std::size_t(padding)) {}
+
+    const char *data() const { return m_bytes.data(); }
+    qsizetype size() const { return m_used; }
+    // How many bytes can be read past `end`, a place in the buffer.
+    qsizetype spareAfter(const char *end) const { return qsizetype(m_bytes.data() + m_bytes.size() - end); }
+
+    void drop(qsizetype n)
+    {
+        std::memmove(m_bytes.data(), m_bytes.data() + n, std::size_t(m_used - n));
+        m_used -= n;
+    }
+
+    // Room for `n` more bytes at the end; `commit` then counts those read.
+    char *room(qsizetype n)
+    {
+        const std::size_t needed = std::size_t(m_used + n + padding);
+        if (m_bytes.size() < needed)
+            m_bytes.resize(needed);
+        return m_bytes.data() + m_used;
+    }
+    void commit(qsizetype n) { m_used += n; }
+
+private:
+    std::vector<char> m_bytes;
+    qsizetype m_used = 0;
+};
+
 } // namespace
 
 std::optional<TaskItem> readTask(QByteArrayView element, qsizetype textLimit)
 {
-    Reader r(element.data(), element.data() + element.size(), textLimit);
-    TaskItem task = blankTask();
-    if (!readTaskAt(r, task))
-        return std::nullopt;
-    r.ws();
-    if (r.p != r.e)
-        return std::nullopt;
-    return task;
+    return decodeTask(element, 0, textLimit);
 }
 
 namespace {
@@ -880,32 +818,30 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
     // and over: a buffer of the whole file would be fresh memory to the
     // last page, which costs more than reading it.
     readFailed = false;
-    QByteArray buffer;
+    Buffer buffer;
     bool atEnd = false;
     // Drops what lies before `keep` and appends the next piece; false once
     // nothing more came.
     const auto more = [&](qsizetype keep) {
         if (atEnd)
             return false;
-        buffer.remove(0, keep);
-        const qsizetype had = buffer.size();
-        buffer.resize(had + pieceSize);
-        const qint64 got = device.read(buffer.data() + had, pieceSize);
-        buffer.resize(had + qMax<qint64>(got, 0));
+        buffer.drop(keep);
+        const qint64 got = device.read(buffer.room(pieceSize), pieceSize);
+        buffer.commit(qMax<qint64>(got, 0));
         if (got < 0)
             readFailed = true;
         if (got <= 0)
             atEnd = true;
         return got > 0;
     };
-    const auto readerAt = [&](qsizetype at) { return Reader(buffer.constData() + at, buffer.constData() + buffer.size()); };
+    const auto readerAt = [&](qsizetype at) { return Scanner(buffer.data() + at, buffer.data() + buffer.size()); };
 
     // Up to the task list's opening bracket: everything before it is kept
     // for the general reader.
     Split out;
     qsizetype at = 0;
     for (;;) {
-        Reader r = readerAt(0);
+        Scanner r = readerAt(0);
         bool found = false;
         if (r.eat('{')) {
             for (;;) {
@@ -922,8 +858,8 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
             }
         }
         if (found) {
-            out.rest = QByteArray(buffer.constData(), r.p - buffer.constData());
-            at = r.p + 1 - buffer.constData();
+            out.rest = QByteArray(buffer.data(), r.p - buffer.data());
+            at = r.p + 1 - buffer.data();
             break;
         }
         // Not there yet, or not a document this reader walks.
@@ -946,11 +882,11 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
         QList<Found> found;
         qsizetype next = at;
         for (;;) {
-            Reader r = readerAt(next);
+            Scanner r = readerAt(next);
             if (first) {
                 r.ws();
                 if (r.p < r.e && *r.p == ']') {
-                    next = r.p + 1 - buffer.constData();
+                    next = r.p + 1 - buffer.data();
                     closed = true;
                     break;
                 }
@@ -966,12 +902,12 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
             found.append(Found{QByteArrayView(start, end - start), std::nullopt});
             first = false;
             closed = *r.p == ']';
-            next = r.p + 1 - buffer.constData();
+            next = r.p + 1 - buffer.data();
             if (closed)
                 break;
         }
-        const auto readOne = [textLimit](Found &f) {
-            f.task = readTask(f.bytes, textLimit);
+        const auto readOne = [textLimit, &buffer](Found &f) {
+            f.task = decodeTask(f.bytes, buffer.spareAfter(f.bytes.data() + f.bytes.size()), textLimit);
             if (f.task && textLimit > 0)
                 f.cut = boundTexts(*f.task, textLimit);
         };
@@ -994,14 +930,14 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
 
     // What follows the list, to the end.
     if (!atEnd) {
-        buffer.remove(0, at);
+        buffer.drop(at);
         at = 0;
         while (more(0)) {
         }
     }
     if (readFailed)
         return std::nullopt;
-    Reader tail = readerAt(at);
+    Scanner tail = readerAt(at);
     for (;;) {
         if (tail.eat('}'))
             break;
@@ -1013,7 +949,7 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
     if (tail.p != tail.e)
         return std::nullopt;
     out.rest.append("[]");
-    out.rest.append(buffer.constData() + at, buffer.size() - at);
+    out.rest.append(buffer.data() + at, buffer.size() - at);
     return out;
 }
 
@@ -1028,18 +964,17 @@ std::optional<Split> split(const QByteArray &document)
 
 std::optional<QList<Turn>> readTurns(QByteArrayView array, const QString &baseCommit)
 {
-    Reader r(array.data(), array.data() + array.size());
     QList<Turn> turns;
     const Turn &blank = blankTurn();
-    const bool read = readArray(r, [&] {
-        const QString before = turns.isEmpty() ? baseCommit : turns.constLast().commit;
-        turns.append(blank);
-        return readTurn(r, turns.last(), before);
+    const Decoder d;
+    const bool read = withElement(array, 0, [&](Value root) {
+        return readArray(root, [&](Value item) {
+            const QString before = turns.isEmpty() ? baseCommit : turns.constLast().commit;
+            turns.append(blank);
+            return readTurn(d, item, turns.last(), before);
+        });
     });
     if (!read)
-        return std::nullopt;
-    r.ws();
-    if (r.p != r.e)
         return std::nullopt;
     return turns;
 }

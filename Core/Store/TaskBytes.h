@@ -8,9 +8,10 @@
 // without it; any element in another form (a field this reader does not
 // know, a value of another type, a null, a number written otherwise) is
 // handed back as its bytes, for the general reader to read and to count
-// as it always has. This reader is stricter than JSON itself: anything it
-// is not sure of, it leaves to the general reader, so a document reads the
-// same either way.
+// as it always has. Each element is parsed (and checked whole) by
+// simdjson where it lies in the read buffer; this reader is stricter than
+// JSON itself: anything it is not sure of, it leaves to the general reader,
+// so a document reads the same either way.
 
 #include "Model/TaskItem.h"
 

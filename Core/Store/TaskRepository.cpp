@@ -46,6 +46,7 @@ void TaskRepository::editTasks(const std::function<void(QList<TaskItem> &)> &cha
 
 void TaskRepository::announceList()
 {
+    m_today = {};
     Q_EMIT taskListChanged();
     Q_EMIT tasksChanged();
     Q_EMIT listChangeDone();
@@ -83,6 +84,7 @@ void TaskRepository::update(const QUuid &taskID, const std::function<void(TaskIt
     const int now = indexOf(taskID);
     if (now >= 0) {
         m_tasks[now] = std::move(working);
+        recountToday(taskID, &m_tasks.at(now));
         Q_EMIT taskChanged(taskID);
         Q_EMIT tasksChanged();
         Q_EMIT taskUpdated(taskID, before);
@@ -107,6 +109,32 @@ QList<TaskItem> TaskRepository::children(const QUuid &taskID) const
     return out;
 }
 
+int TaskRepository::stepsWithin(const TaskItem &task, qint64 start, qint64 end)
+{
+    int count = 0;
+    for (const Turn &turn : task.ownTurns()) {
+        if (!turn.date.isValid())
+            continue;
+        const qint64 at = turn.date.toMSecsSinceEpoch();
+        if (at >= start && at < end)
+            ++count;
+    }
+    return count;
+}
+
+void TaskRepository::recountToday(const QUuid &taskID, const TaskItem *task)
+{
+    if (m_today.start == m_today.end)
+        return;
+    const int before = m_today.byTask.value(taskID);
+    const int now = task ? stepsWithin(*task, m_today.start, m_today.end) : 0;
+    m_today.total += now - before;
+    if (now > 0)
+        m_today.byTask.insert(taskID, now);
+    else
+        m_today.byTask.remove(taskID);
+}
+
 int TaskRepository::snapshotsToday(const QDateTime &now) const
 {
     // Today's bounds are worked out once: turning every step's date into
@@ -117,17 +145,21 @@ int TaskRepository::snapshotsToday(const QDateTime &now) const
     const QDate today = now.toLocalTime().date();
     const qint64 start = today.startOfDay().toMSecsSinceEpoch();
     const qint64 end = today.addDays(1).startOfDay().toMSecsSinceEpoch();
-    int count = 0;
+    if (m_today.start == start && m_today.end == end)
+        return m_today.total;
+    // Another day (or the first ask, or a whole-list change): every task's
+    // steps are counted again.
+    TodayCounts counts;
+    counts.start = start;
+    counts.end = end;
     for (const TaskItem &t : m_tasks) {
-        for (const Turn &turn : t.ownTurns()) {
-            if (!turn.date.isValid())
-                continue;
-            const qint64 at = turn.date.toMSecsSinceEpoch();
-            if (at >= start && at < end)
-                ++count;
+        if (const int n = stepsWithin(t, start, end); n > 0) {
+            counts.total += n;
+            counts.byTask.insert(t.id, n);
         }
     }
-    return count;
+    m_today = std::move(counts);
+    return m_today.total;
 }
 
 int TaskRepository::waitingCount() const
@@ -179,6 +211,21 @@ int TaskRepository::activeCount(const QUuid &profileID) const
 
 QList<QPair<TaskItem, int>> TaskRepository::flattenedTasks(const QUuid &projectID) const
 {
+    QList<QPair<TaskItem, int>> out;
+    const QList<QPair<qsizetype, int>> order = flattenedOrder(projectID);
+    out.reserve(order.size());
+    for (const auto &[index, depth] : order)
+        out.append({m_tasks.at(index), depth});
+    return out;
+}
+
+int TaskRepository::flattenedCount(const QUuid &projectID) const
+{
+    return int(flattenedOrder(projectID).size());
+}
+
+QList<QPair<qsizetype, int>> TaskRepository::flattenedOrder(const QUuid &projectID) const
+{
     // Worked on positions in the task list, with each task's children found
     // through one table: the sidebar asks for thousands of tasks at start.
     const QList<TaskItem> &all = m_tasks;
@@ -219,7 +266,7 @@ QList<QPair<TaskItem, int>> TaskRepository::flattenedTasks(const QUuid &projectI
         return a.createdAt < b.createdAt;
     });
 
-    QList<QPair<TaskItem, int>> out;
+    QList<QPair<qsizetype, int>> out;
     out.reserve(live.size());
     QSet<QUuid> listed;
     std::function<void(qsizetype, int)> visit = [&](qsizetype i, int depth) {
@@ -227,7 +274,7 @@ QList<QPair<TaskItem, int>> TaskRepository::flattenedTasks(const QUuid &projectI
         if (listed.contains(t.id))
             return;
         listed.insert(t.id);
-        out.append({t, depth});
+        out.append({i, depth});
         const auto kids = childrenOf.constFind(t.id);
         if (kids == childrenOf.cend())
             return;

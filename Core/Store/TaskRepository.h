@@ -9,6 +9,7 @@
 #include "Model/TaskStatus.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QObject>
@@ -58,6 +59,11 @@ public:
     // first, then by creation), each followed by its children and forks, with
     // the depth of each.
     QList<QPair<TaskItem, int>> flattenedTasks(const QUuid &projectID) const;
+    // How many flattenedTasks() lists, without copying them.
+    int flattenedCount(const QUuid &projectID) const;
+    // flattenedTasks() as positions in tasks() (valid until the next
+    // change), with their depths: no task is copied.
+    QList<QPair<qsizetype, int>> flattenedOrder(const QUuid &projectID) const;
 
 Q_SIGNALS:
     // Any change to the tasks: sent right after taskChanged or
@@ -79,8 +85,22 @@ Q_SIGNALS:
 
 private:
     void announceList();
+    // Today's steps, counted per task, so a task's change recounts only that
+    // task's steps: the sidebar and the home screen ask after every change,
+    // and a burst of hook events changes one task hundreds of times.
+    struct TodayCounts
+    {
+        qint64 start = 0; // the day's bounds, as instants
+        qint64 end = 0;
+        int total = 0;
+        QHash<QUuid, int> byTask;
+    };
+    static int stepsWithin(const TaskItem &task, qint64 start, qint64 end);
+    void recountToday(const QUuid &taskID, const TaskItem *task);
 
     QList<TaskItem> m_tasks;
+    // Empty (start == end) until asked, and again after a whole-list change.
+    mutable TodayCounts m_today;
     int m_mutationDepth = 0;
     std::deque<std::pair<QUuid, std::function<void(TaskItem &)>>> m_deferredUpdates;
 };

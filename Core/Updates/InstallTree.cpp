@@ -19,6 +19,12 @@ bool isRealFolder(const QFileInfo &info)
 
 } // namespace
 
+const QStringList &libraries()
+{
+    static const QStringList names = {QStringLiteral("libvarnel.so"), QStringLiteral("libvarnel-browser.so")};
+    return names;
+}
+
 std::optional<QString> foreignEntry(const QString &root)
 {
     static const QSet<QString> programs = {QStringLiteral("Varnel"), QStringLiteral("varnel-pty"),
@@ -32,6 +38,13 @@ std::optional<QString> foreignEntry(const QString &root)
             for (const QFileInfo &program : QDir(entry.filePath()).entryInfoList(everything, QDir::Name)) {
                 if (!programs.contains(program.fileName()) || !program.isFile() || program.isSymLink())
                     return QStringLiteral("bin/") + program.fileName();
+            }
+            continue;
+        }
+        if (name == QLatin1String("lib") && isRealFolder(entry)) {
+            for (const QFileInfo &library : QDir(entry.filePath()).entryInfoList(everything, QDir::Name)) {
+                if (!libraries().contains(library.fileName()) || !library.isFile() || library.isSymLink())
+                    return QStringLiteral("lib/") + library.fileName();
             }
             continue;
         }

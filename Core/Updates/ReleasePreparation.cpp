@@ -3,6 +3,7 @@
 #include "Foundation/ProcessRunner.h"
 #include "Updates/Atualizacao.h"
 #include "Updates/BuildInfo.h"
+#include "Updates/InstallTree.h"
 #include "Updates/ReleaseKey.h"
 
 #include <QDir>
@@ -132,6 +133,12 @@ QString prepare(const QString &archive, const Lancamento &release, const QString
         if (!info || info->id != expectedId || info->build != release.build
             || !QFileInfo(tree + QStringLiteral("/bin/Varnel")).isExecutable())
             throw FalhaAtualizacao{wrongRelease};
+        // The app in the tree starts only with the libraries beside it.
+        for (const QString &library : InstallTree::libraries()) {
+            const QFileInfo file(tree + QStringLiteral("/lib/") + library);
+            if (!file.isFile() || file.isSymLink())
+                throw FalhaAtualizacao{wrongRelease};
+        }
         return tree;
     } catch (const ProcessLaunchError &) {
         throw FalhaAtualizacao{badArchive};

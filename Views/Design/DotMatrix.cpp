@@ -7,28 +7,40 @@
 
 #include <algorithm>
 
-DotMatrix::DotMatrix(QQuickItem *parent) : QQuickPaintedItem(parent)
+DotMatrix::DotMatrix(QQuickItem *parent) : MotionItem(parent)
 {
-    setAntialiasing(true);
-    m_animation.setStartValue(0.0);
-    m_animation.setEndValue(1.0);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = v.toDouble();
-        update();
-    });
     updateSize();
 }
 
-QList<double> DotMatrix::currentField() const
+double DotMatrix::progressAt(double seconds) const
+{
+    const double duration = m_reduceMotion ? 0.12 : 0.3;
+    if (seconds >= duration)
+        return 1;
+    const QEasingCurve curve(m_reduceMotion ? QEasingCurve::OutQuad : QEasingCurve::InOutQuad);
+    return curve.valueForProgress(std::max(0.0, seconds / duration));
+}
+
+QList<double> DotMatrix::fieldAt(double progress) const
 {
     const qsizetype n = std::max(m_from.size(), m_to.size());
     QList<double> out(n, 0.0);
     for (qsizetype i = 0; i < n; ++i) {
         const double a = i < m_from.size() ? m_from.at(i) : 0.0;
         const double b = i < m_to.size() ? m_to.at(i) : 0.0;
-        out[i] = a + (b - a) * m_progress;
+        out[i] = a + (b - a) * progress;
     }
     return out;
+}
+
+QList<double> DotMatrix::currentField() const
+{
+    return fieldAt(progressAt(seconds()));
+}
+
+bool DotMatrix::keepsRunning(double seconds) const
+{
+    return seconds < (m_reduceMotion ? 0.12 : 0.3) + lingerSeconds;
 }
 
 void DotMatrix::setText(const QString &text)
@@ -42,18 +54,16 @@ void DotMatrix::setText(const QString &text)
     m_to = QList<double>(l.lit.size(), 0.0);
     for (qsizetype i = 0; i < l.lit.size(); ++i)
         m_to[i] = l.lit.at(i) ? 1.0 : 0.0;
-    m_from = now;
-    m_animation.stop();
-    m_animation.setDuration(m_reduceMotion ? 120 : 300);
-    m_animation.setEasingCurve(m_reduceMotion ? QEasingCurve::OutQuad : QEasingCurve::InOutQuad);
-    m_progress = 0;
-    if (isComponentComplete())
-        m_animation.start();
-    else
-        m_progress = 1;
+    if (isComponentComplete()) {
+        m_from = now;
+        restart();
+        setRunning(true);
+    } else {
+        m_from = m_to;
+    }
     updateSize();
     Q_EMIT textChanged();
-    update();
+    repaint();
 }
 
 void DotMatrix::setDot(qreal dot)
@@ -63,7 +73,7 @@ void DotMatrix::setDot(qreal dot)
     m_dot = dot;
     updateSize();
     Q_EMIT dotChanged();
-    update();
+    repaint();
 }
 
 void DotMatrix::setColor(const QColor &c)
@@ -72,7 +82,7 @@ void DotMatrix::setColor(const QColor &c)
         return;
     m_color = c;
     Q_EMIT colorChanged();
-    update();
+    repaint();
 }
 
 void DotMatrix::setReduceMotion(bool on)
@@ -81,7 +91,7 @@ void DotMatrix::setReduceMotion(bool on)
         return;
     m_reduceMotion = on;
     Q_EMIT reduceMotionChanged();
-    update();
+    repaint();
 }
 
 void DotMatrix::updateSize()
@@ -91,9 +101,9 @@ void DotMatrix::updateSize()
     setImplicitHeight(7 * pitch - (pitch - m_dot));
 }
 
-void DotMatrix::paint(QPainter *painter)
+void DotMatrix::paintFrame(QPainter *painter, double seconds)
 {
-    const QList<double> field = currentField();
+    const QList<double> field = fieldAt(progressAt(seconds));
     const qreal pitch = 1.3 * m_dot;
     const qreal w = std::max<qreal>(0, m_cols * pitch - (pitch - m_dot));
     const qreal h = 7 * pitch - (pitch - m_dot);

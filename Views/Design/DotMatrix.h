@@ -1,15 +1,21 @@
 #pragma once
 
+#include "Design/MotionItem.h"
+
 #include <QColor>
 #include <QList>
-#include <QQuickPaintedItem>
-#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 // Draws a text as a seven-row matrix of round dots; when the text changes
 // every dot blends from its old intensity to its new one (and, unless
 // reduce motion is on, grows or shrinks with it).
-class DotMatrix : public QQuickPaintedItem
+//
+// The blend steps on the shared motion clock and, where it can, in a window
+// of its own (see MotionItem): a clock that changes every second then redraws
+// its few dots, not the whole window at the display's rate. It stays in that
+// window a while after each blend, so a ticking clock does not leave and come
+// back each second (each of which costs a frame of the whole window).
+class DotMatrix : public MotionItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +25,10 @@ class DotMatrix : public QQuickPaintedItem
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(int columns READ columns NOTIFY textChanged)
 public:
+    // How long it keeps to its window after a blend: over a second, so a
+    // clock's next change comes while it is still there.
+    static constexpr double lingerSeconds = 1.6;
+
     explicit DotMatrix(QQuickItem *parent = nullptr);
 
     QString text() const { return m_text; }
@@ -34,16 +44,21 @@ public:
     // The intensity of each dot right now, row-major.
     QList<double> currentField() const;
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
     void textChanged();
     void dotChanged();
     void colorChanged();
     void reduceMotionChanged();
 
+protected:
+    void paintFrame(QPainter *painter, double seconds) override;
+    bool keepsRunning(double seconds) const override;
+
 private:
     void updateSize();
+    // The blend's share done `seconds` after it began, eased.
+    double progressAt(double seconds) const;
+    QList<double> fieldAt(double progress) const;
 
     QString m_text;
     qreal m_dot = 3;
@@ -52,6 +67,4 @@ private:
     int m_cols = 0;
     QList<double> m_from;
     QList<double> m_to;
-    double m_progress = 1;
-    QVariantAnimation m_animation;
 };

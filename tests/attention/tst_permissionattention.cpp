@@ -264,6 +264,36 @@ private Q_SLOTS:
         store->services().checks.install(nullptr);
     }
 
+    // Several busy agents' files written at once: a turn that runs out of
+    // time leaves the other files for the next turn, and every file is read
+    // to its end, none twice over and none left behind.
+    void severalBusyFilesAreEachReadToTheEnd()
+    {
+        QList<TaskItem> tasks{task};
+        for (int i = 0; i < 6; ++i)
+            tasks.append(makeTask(task.projectID, QStringLiteral("ocupada %1").arg(i), TaskStatus::running));
+        store->setTasks(tasks);
+        QHash<QUuid, QByteArray> written;
+        for (int n = 1; n < tasks.size(); ++n) {
+            QByteArray lines;
+            for (int i = 0; i < HookEvents::eventsPerRead + 40; ++i)
+                lines += "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Read\",\"target\":\"src/t" + QByteArray::number(n)
+                    + "_" + QByteArray::number(i) + ".ts\"}}\n";
+            QFile events(HookEvents::eventFile(tasks.at(n).id));
+            QVERIFY(events.open(QIODevice::Append));
+            events.write(lines);
+            written.insert(tasks.at(n).id, lines);
+        }
+        for (int n = 1; n < tasks.size(); ++n) {
+            const TaskItem &t = tasks.at(n);
+            QTRY_COMPARE(store->eventOffset(t.id), quint64(written.value(t.id).size()));
+            QCOMPARE(store->live().activity().value(t.id),
+                     HookEvents::describe(QStringLiteral("Read"), QStringLiteral("src/t%1_%2.ts")
+                                                                      .arg(n)
+                                                                      .arg(HookEvents::eventsPerRead + 39)));
+        }
+    }
+
     void answeredByARuleAsksNothing()
     {
         drop(1, request(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("rm -rf build")}}));

@@ -3,7 +3,8 @@
 // and breath draw in the small window over its place and ask the main window
 // for no frame; the X server shows it where the avatar is, over what lies
 // there, dark and light; it follows its item when that moves and goes with
-// it when hidden.
+// it when hidden. A stack of overlapping avatars (the island's) steps in one
+// such window for all of them, and in the scene while one of them grows in.
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeStoreServices.h"
@@ -11,12 +12,18 @@
 #include "support/VirtualDisplay.h"
 
 #include "Avatars/AvatarClock.h"
+#include "Avatars/AvatarGroupItem.h"
 #include "Avatars/AvatarLayerItem.h"
+#include "Design/MotionClock.h"
 #include "Design/MotionPane.h"
+#include "Foundation/IdText.h"
+#include "Island/AvatarStackModel.h"
 #include "Store/AppStore.h"
 #include "Design/Theme.h"
 
 #include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +31,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +51,16 @@ Rectangle {
         width: 60; height: 60
         AgentAvatar { objectName: "own"; x: 15; y: 15; agent: "claude"; size: 30; mood: "idle"; ownWindow: true }
     }
+}
+)";
+
+const QByteArray stackScene = R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    AvatarStack { objectName: "stack"; x: 40; y: 30; model: stackModel }
 }
 )";
 
@@ -160,6 +178,141 @@ private Q_SLOTS:
                 && distance(picture.pixel(place.center()), panel) > 120;
         };
         QVERIFY(screen.waitUntil(matches, u"the avatar on the panel's colour"_s));
+    }
+
+    void aStackStepsInOneWindowOfItsOwn()
+    {
+        QList<TaskItem> tasks;
+        QStringList ids;
+        for (const AgentKind agent : {AgentKind::claude, AgentKind::codex, AgentKind::gemini, AgentKind::claude}) {
+            TaskItem task;
+            task.title = u"Tarefa %1"_s.arg(tasks.size() + 1);
+            task.agent = agent;
+            task.status = TaskStatus::running;
+            tasks.append(task);
+            ids.append(IdText::of(task.id));
+        }
+        store->setTasks(tasks);
+        AvatarStackModel model;
+        model.setIds(ids.mid(0, 3));
+        ScreenTest screen;
+        screen.engine()->rootContext()->setContextProperty(u"stackModel"_s, &model);
+        QVERIFY(screen.loadText(stackScene, {200, 100}));
+        QQuickItem *stack = screen.rootObject()->findChild<QQuickItem *>(u"stack"_s);
+        QVERIFY(stack);
+        // The shown avatars, as the scene holds them (a repeater's rows are
+        // its parent's items, not its objects' children).
+        const auto layers = [&] {
+            QList<AvatarLayerItem *> found;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                for (QQuickItem *child : item->childItems()) {
+                    if (auto *layer = qobject_cast<AvatarLayerItem *>(child); layer && layer->isVisible())
+                        found.append(layer);
+                    walk(child);
+                }
+            };
+            walk(stack);
+            return found;
+        };
+        const auto settled = [&] {
+            const QList<AvatarLayerItem *> found = layers();
+            return found.size() == 3 && std::all_of(found.cbegin(), found.cend(), [](const AvatarLayerItem *layer) {
+                       const QQuickItem *avatar = layer->parentItem()->parentItem()->parentItem()->parentItem();
+                       return layer->moving() && avatar->scale() == 1 && avatar->opacity() == 1;
+                   });
+        };
+        QVERIFY(screen.waitUntil(settled, u"three moving avatars, grown in"_s));
+        auto *group = stack->findChild<AvatarGroupItem *>();
+        QVERIFY(group);
+        QVERIFY(screen.waitUntil([&] { return group->pane() != nullptr; }, u"the stack's pane"_s));
+        QCOMPARE(group->members().size(), 3);
+        for (AvatarLayerItem *layer : layers())
+            QCOMPARE(layer->shownByGroup(), group);
+
+        // Hops and breaths a clock step at a time: all of them in the
+        // pane, none a frame of the main window.
+        std::atomic<int> frames = 0;
+        connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QVERIFY(screen.nextFrame());
+        for (int tries = 0; tries < 50; ++tries) {
+            frames = 0;
+            QTest::qWait(100);
+            if (frames.load() == 0)
+                break;
+        }
+        QCOMPARE(frames.load(), 0);
+        const double start = AvatarClock::shared().now();
+        QSet<qint64> pictures;
+        for (double t = start; t < start + 2.8; t += 0.033) {
+            AvatarClock::shared().freeze(t);
+            QTest::qWait(10);
+            QVERIFY(group->pane());
+            pictures.insert(group->pane()->shownPicture().cacheKey());
+        }
+        QCOMPARE(frames.load(), 0);
+        QVERIFY2(pictures.size() > 2, qPrintable(u"%1 pictures in the pane"_s.arg(pictures.size())));
+
+        // The display shows them as the scene draws them, overlapping in the
+        // same order, dark and light (the clock held at one of the scene's
+        // steps; a picture is taken once two grabs in a row agree).
+        const double step = MotionClock::intervalMs / 1000.0;
+        AvatarClock::shared().freeze((std::floor(start / step) + 40.001) * step);
+        const QRect place = group->pane()->geometry();
+        const auto settledPicture = [&](QImage &out, const QString &what) {
+            QImage last;
+            return screen.waitUntil(
+                [&] {
+                    out = shown(screen.window()).copy(place);
+                    const bool same = out == last;
+                    last = out;
+                    return same;
+                },
+                what);
+        };
+        for (const QString &mode : {u"dark"_s, u"light"_s}) {
+            Theme::instance()->setMode(mode);
+            QVERIFY(screen.waitUntil([&] { return group->pane() != nullptr; }, u"the stack's pane"_s));
+            // Drawn again at the held time before the picture is taken.
+            const qint64 drawn = group->pane()->shownPicture().cacheKey();
+            group->redraw();
+            QVERIFY(screen.waitUntil([&] { return group->pane() && group->pane()->shownPicture().cacheKey() != drawn; },
+                                     u"the pane drawn at the held time"_s));
+            QImage inPane;
+            QVERIFY(settledPicture(inPane, u"a still picture of the pane"_s));
+            QPointer<MotionPane> pane = group->pane();
+            group->setOwnWindow(false);
+            QVERIFY(screen.waitUntil([&] { return !group->pane() && (!pane || !pane->isVisible()); },
+                                     u"the stack in the scene"_s));
+            for (AvatarLayerItem *layer : layers())
+                QVERIFY(!layer->shownByGroup());
+            QVERIFY(screen.nextFrame());
+            QImage inScene;
+            QVERIFY(settledPicture(inScene, u"a still picture of the scene"_s));
+            int off = 0;
+            for (int y = 0; y < inPane.height(); ++y)
+                for (int x = 0; x < inPane.width(); ++x)
+                    off += distance(inPane.pixel(x, y), inScene.pixel(x, y)) > 60 ? 1 : 0;
+            QVERIFY2(off * 50 < inPane.width() * inPane.height(),
+                     qPrintable(u"%1: %2 of %3 pixels differ"_s.arg(mode).arg(off).arg(inPane.width() * inPane.height())));
+            group->setOwnWindow(true);
+        }
+        AvatarClock::shared().freeze(-1);
+        QVERIFY(screen.waitUntil([&] { return group->pane() != nullptr; }, u"the stack's pane again"_s));
+
+        // One arriving grows in from small: meanwhile all of them are drawn
+        // in the scene (the pane shows only what is not scaled), then in the
+        // pane again.
+        model.setIds({ids[0], ids[1], ids[3]});
+        QVERIFY(screen.waitUntil(
+            [&] {
+                const QList<AvatarLayerItem *> found = layers();
+                return !group->pane() && !found.isEmpty()
+                    && std::none_of(found.cbegin(), found.cend(), [](const AvatarLayerItem *l) { return l->shownByGroup(); });
+            },
+            u"the stack in the scene while one grows in"_s));
+        QVERIFY(screen.waitUntil(settled, u"the new one grown in"_s));
+        QVERIFY(screen.waitUntil([&] { return group->pane() != nullptr && group->members().size() == 3; },
+                                 u"the stack's pane after the arrival"_s));
     }
 
     void itFollowsItsItemAndHidesWithIt()

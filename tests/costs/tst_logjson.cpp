@@ -56,6 +56,16 @@ private Q_SLOTS:
         QTest::newRow("literals") << QByteArray("{\"a\": true, \"b\": false, \"c\": null}") << true;
         QTest::newRow("a misspelt literal") << QByteArray("{\"a\": tru}") << false;
         QTest::newRow("a missing colon") << QByteArray("{\"a\" 1}") << false;
+        // Where a validating library could differ from the grammar.
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}") << false;
+        QTest::newRow("an overlong UTF-8 slash") << QByteArray("{\"a\": \"\xc0\xaf\"}") << false;
+        QTest::newRow("numbers no double holds") << QByteArray("{\"a\": 1e400, \"b\": [-123456789012345678901234], \"c\": {\"d\": 2E+999}}") << true;
+        QTest::newRow("an outsized number and a bad one") << QByteArray("{\"a\": 1e400, \"b\": 012}") << false;
+        QTest::newRow("an outsized number in a bad line") << QByteArray("{\"a\": 1e400, \"b\": tru}") << false;
+        QTest::newRow("half of a surrogate pair") << QByteArray("{\"a\": \"x\\ud83d\", \"b\": \"\\ude00\"}") << true;
+        QTest::newRow("half a pair, then a bad escape") << QByteArray("{\"a\": \"\\ud83d\\x\"}") << false;
+        QTest::newRow("nested 500 deep") << "{\"a\": " + QByteArray(499, '[') + QByteArray(499, ']') + "}" << true;
+        QTest::newRow("nested 600 deep") << "{\"a\": " + QByteArray(599, '[') + QByteArray(599, ']') + "}" << false;
     }
 
     void whatIsOneObject()
@@ -120,6 +130,43 @@ private Q_SLOTS:
         QVERIFY(json.member(json.root(), "a"_L1).isObject());
         QCOMPARE(json.member(json.member(json.root(), "a"_L1), "b"_L1).kind, LogJson::Kind::object);
         QCOMPARE(json.member(json.member(json.member(json.root(), "a"_L1), "b"_L1), "c"_L1).kind, LogJson::Kind::none);
+        // Half of a surrogate pair (a JavaScript text cut inside an emoji)
+        // reads as the replacement character; a whole pair and an escaped
+        // backslash before "ud83d" stay as they are.
+        QVERIFY(json.parse("{\"t\": \"a\\ud83d\", \"u\": \"\\ude00\\ud83d\\ude00\\\\ud83d\", \"n\": 1e400}", 1));
+        QCOMPARE(LogJson::text(json.member(json.root(), "t"_L1)), u"a\ufffd"_s);
+        QCOMPARE(LogJson::text(json.member(json.root(), "u"_L1)), u"\ufffd😀\\ud83d"_s);
+        QCOMPARE(LogJson::whole(json.member(json.root(), "n"_L1)), std::nullopt);
+        // Numbers beyond a double read as too large.
+        QVERIFY(json.parse("{\"big\": 1e400, \"huge\": -99999999999999999999, \"n\": 7}", 1));
+        QCOMPARE(json.member(json.root(), "big"_L1).kind, LogJson::Kind::number);
+        QCOMPARE(LogJson::whole(json.member(json.root(), "big"_L1)), std::nullopt);
+        QCOMPARE(LogJson::whole(json.member(json.root(), "huge"_L1)), std::nullopt);
+        QCOMPARE(LogJson::whole(json.member(json.root(), "n"_L1)), std::optional<qint64>(7));
+    }
+
+    // A line read where it lies, in a buffer that goes on past it: only the
+    // line's own bytes count, whatever follows.
+    void aLineInsideABuffer_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("another line") << QByteArray("\n{\"b\": 2}\n");
+        QTest::newRow("garbage") << QByteArray("]]]\"\\x");
+        QTest::newRow("more of the object") << QByteArray(", \"c\": 3}");
+    }
+
+    void aLineInsideABuffer()
+    {
+        QFETCH(QByteArray, after);
+        const QByteArray line("{\"a\": {\"n\": 1}, \"s\": \"x\"}");
+        QByteArray buffer = line + after + QByteArray(LogJson::padding, '"');
+        LogJson json;
+        QVERIFY(json.parse(QByteArrayView(buffer).first(line.size()), 2, buffer.size() - line.size()));
+        QCOMPARE(LogJson::whole(json.member(json.member(json.root(), "a"_L1), "n"_L1)), std::optional<qint64>(1));
+        QCOMPARE(LogJson::text(json.member(json.root(), "s"_L1)), u"x"_s);
+        QCOMPARE(json.member(json.root(), "c"_L1).kind, LogJson::Kind::none);
+        // Cut inside the object: not one object, whatever follows.
+        QVERIFY(!json.parse(QByteArrayView(buffer).first(line.size() - 1), 2, buffer.size() - line.size() + 1));
     }
 };
 

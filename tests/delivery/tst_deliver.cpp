@@ -14,6 +14,7 @@
 #include "Delivery/ConflictedDeliveries.h"
 #include "Delivery/Deliver.h"
 #include "Delivery/DeliveryGit.h"
+#include "Delivery/DeliveryJournal.h"
 #include "Steps/Snapshots.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -442,6 +443,34 @@ private Q_SLOTS:
         QVERIFY(!store->task(c.task.id)->deliveredAt);
         QVERIFY(recorder.flashed.isEmpty());
         QVERIFY(idle());
+    }
+
+    void aMergeWhoseJournalCannotBeWrittenIsNotStarted()
+    {
+        // The journal's folder cannot be made (a file holds its name): a
+        // merge cut short would then be left with nothing to tell the next
+        // start of it, so none begins, and the person is told why.
+        TaskCopy c = addCopy();
+        firstStep(c, QStringLiteral("a.txt"), "1\n");
+        const QString folder = DeliveryJournal::folder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString head = c.repo->head();
+
+        const DeliverOutcome outcome = deliver(c.task.id, DeliverMode::merge, QStringLiteral("Junta"));
+        QFile::remove(folder);
+        QCOMPARE(outcome.kind, DeliverOutcome::Kind::failed);
+        QCOMPARE(outcome.message, Deliver::journalUnwrittenText(folder));
+        QCOMPARE(c.repo->head(), head);
+        QVERIFY(!merging(c.repo->path()));
+        QVERIFY(!store->task(c.task.id)->deliveredAt);
+        QVERIFY(idle());
+        // With the folder back, the same task goes.
+        QCOMPARE(deliver(c.task.id, DeliverMode::merge, QStringLiteral("Junta")), DeliverOutcome::merged(QStringLiteral("main")));
     }
 
     void undoOnlyUndoesOurOwnMerge()

@@ -13,6 +13,7 @@
 #include "Delivery/DeliveryQueueStore.h"
 #include "Delivery/DeliveryWarnings.h"
 #include "Foundation/Paths.h"
+#include "Git/Git.h"
 #include "Git/Worktrees.h"
 #include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
@@ -227,6 +228,9 @@ private Q_SLOTS:
         QCOMPARE(done.items.first().state, State::failed(Deliver::unclearedWarningsText()));
         QCOMPARE(mergeSubjects(), before);
         QVERIFY(!store->task(a.id)->deliveredAt);
+        // Nothing moved: the task's branch is where it was.
+        QCOMPARE(repo->git({QStringLiteral("rev-parse"), QStringLiteral("refs/heads/") + a.branch}).trimmed(),
+                 repo->git({QStringLiteral("rev-parse"), a.baseCommit}).trimmed());
 
         const QList<DeliveryWarning> found = DeliveryGuard::scan(b.worktree, b.baseCommit, b.turns.last().commit);
         DeliveryQueue fresh = DeliveryQueue::make(project.id, {b.id}, DeliverMode::merge, false);
@@ -239,6 +243,39 @@ private Q_SLOTS:
         done = waitStopped();
         QCOMPARE(done.items.first().state, State::merged(QStringLiteral("main")));
         QVERIFY(store->task(b.id)->deliveredAt);
+    }
+
+    // A queued delivery of a task whose copy is as its last step left it
+    // reads each folder's settings once: the copy's serve its status, the
+    // scan of the step and its reset, the checkout's its status and merge.
+    void aQueuedDeliveryReadsEachFoldersSettingsOnce()
+    {
+        const TaskItem a = addTask(QStringLiteral("Uma"), {{QStringLiteral("uma.txt"), "1\n"}});
+        drainGitQueue();
+        QTemporaryDir logs;
+        const QString log = logs.filePath(QStringLiteral("git.log"));
+        const QString wrapper = logs.filePath(QStringLiteral("git"));
+        QFile script(wrapper);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -*|*=*) ;; *) echo \"$(pwd -P) $a\" "
+                                    ">> '%1'; break;; esac; done\nexec /usr/bin/git \"$@\"\n")
+                         .arg(log)
+                         .toUtf8());
+        script.close();
+        QVERIFY(QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        Git::setProgram(wrapper);
+        const auto restore = qScopeGuard([] { Git::setProgram({}); });
+
+        DeliveryQueues::start(*store, DeliveryQueue::make(project.id, {a.id}, DeliverMode::merge, false));
+        QCOMPARE(waitStopped().items.first().state, State::merged(QStringLiteral("main")));
+
+        QFile ran(log);
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(ran.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString copy = QFileInfo(a.worktree).canonicalFilePath();
+        const QString checkout = QFileInfo(repo->path()).canonicalFilePath();
+        QCOMPARE(lines.count(copy + QStringLiteral(" config")), 1);
+        QCOMPARE(lines.count(checkout + QStringLiteral(" config")), 1);
     }
 
     void aConflictStopsTheQueueAndClosingUndoesIt()

@@ -4,9 +4,12 @@
 
 #include "Delivery/DeliveryWarnings.h"
 
+#include "Git/Git.h"
+
 #include "support/TempGitRepo.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Kind = DeliveryWarning::Kind;
@@ -327,6 +330,58 @@ private Q_SLOTS:
         QCOMPARE(warnings.first().file, QStringLiteral("gone.txt"));
         QVERIFY(warnings.first().detail.startsWith(QStringLiteral("não deu pra ler este arquivo pra procurar senhas e chaves")));
         QVERIFY(DeliveryGuard::blocks(warnings));
+    }
+
+    // A scan costs a few git programs whatever the number of files: the
+    // copy's settings are read once, the sizes of all blobs by one program
+    // and the files read whole by one program per group that fits scanBytes
+    // together; only a changed file compared with its old version takes a
+    // program of its own. Every key is still found, on its line.
+    void programsDoNotGrowWithTheFiles()
+    {
+        const QByteArray key = "AWS_KEY=AKIAABCDEFGHIJKLMNOP\n";
+        TempGitRepo repo;
+        repo.writeFile(QStringLiteral("changed.txt"), "a\n");
+        const QString from = repo.commitAll(QStringLiteral("base"));
+        repo.writeFile(QStringLiteral("changed.txt"), "a\n" + key);
+        // Two files that fit scanBytes only one at a time, then a dozen small.
+        repo.writeFile(QStringLiteral("big/a.txt"), QByteArray(6000000, 'a') + "\n" + key);
+        repo.writeFile(QStringLiteral("big/b.txt"), QByteArray(6000000, 'b') + "\n" + key);
+        QStringList files{QStringLiteral("big/a.txt"), QStringLiteral("big/b.txt"), QStringLiteral("changed.txt")};
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QStringLiteral("new/%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+            repo.writeFile(name, "x\n" + key);
+            files << name;
+        }
+        const QString to = repo.commitAll(QStringLiteral("many"));
+
+        QTemporaryDir logs;
+        const QString log = logs.filePath(QStringLiteral("git.log"));
+        const QString wrapper = logs.filePath(QStringLiteral("git"));
+        QFile script(wrapper);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -*|*=*) ;; *) echo \"$a\" >> '%1'; "
+                                    "break;; esac; done\nexec /usr/bin/git \"$@\"\n")
+                         .arg(log)
+                         .toUtf8());
+        script.close();
+        QVERIFY(QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        Git::setProgram(wrapper);
+        const QList<DeliveryWarning> warnings = DeliveryGuard::scan(repo.path(), from, to);
+        Git::setProgram({});
+
+        QList<DeliveryWarning> expected;
+        for (const QString &file : std::as_const(files))
+            expected << warning(Kind::secret, file, 2, QStringLiteral("chave da AWS"));
+        QCOMPARE(ofKind(warnings, Kind::secret), expected);
+        QCOMPARE(ofKind(warnings, Kind::bigFile).size(), 2);
+
+        QFile ran(log);
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        QStringList commands = QString::fromUtf8(ran.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        commands.sort();
+        QCOMPARE(commands, (QStringList{QStringLiteral("cat-file"), QStringLiteral("cat-file"), QStringLiteral("cat-file"),
+                                        QStringLiteral("config"), QStringLiteral("diff"), QStringLiteral("diff")}));
     }
 
     void ordinaryChangesStayClean()

@@ -2,8 +2,10 @@
 // X display through the xcb platform and Mesa's OpenGL. Each loop steps on
 // the one shared motion clock, no animation of its own runs at the display's
 // rate, it draws its steps in a window of its own and asks the main window
-// for no frame, and a hidden loop leaves the clock. A text field's caret is
-// steady, so a focused field draws no frame either.
+// for no frame, and a hidden loop leaves the clock. A clock's dot digits
+// blend into each second's new text in their own window too, and running
+// times all change on one shared second. A text field's caret is steady, so
+// a focused field draws no frame either.
 
 #include "support/ScreenTest.h"
 #include "support/VirtualDisplay.h"
@@ -12,6 +14,8 @@
 #include "Design/MotionClock.h"
 #include "Design/MotionItem.h"
 #include "Design/MotionPane.h"
+#include "Design/DotMatrix.h"
+#include "Design/SecondClock.h"
 
 #include <QApplication>
 #include <QQuickItem>
@@ -106,6 +110,83 @@ private Q_SLOTS:
         }
         QCOMPARE(frames.load(), 0);
         QVERIFY2(pictures.size() > 2, qPrintable(u"%1 pictures in the pane"_s.arg(pictures.size())));
+    }
+
+    void aClocksDigitsChangeInAWindowOfTheirOwn()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\n"
+                                "Rectangle { color: Theme.panel\n"
+                                "  DotDigits { x: 40; y: 30; dot: 2; text: \"00:08\" }\n}",
+                                {200, 140}));
+        auto *dots = screen.rootObject()->findChild<DotMatrix *>();
+        QVERIFY(dots);
+        auto *loop = qobject_cast<MotionItem *>(dots);
+        QVERIFY2(loop, "the digits' blend steps on the motion clock");
+        QVERIFY(!loop->moving()); // a text that does not change leaves the clock alone
+
+        std::atomic<int> frames = 0;
+        connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QSignalSpy ticks(&MotionClock::shared(), &MotionClock::ticked);
+        // The first change takes the digits to their window (a frame or two
+        // of the main one, to read what lies behind).
+        dots->setText(u"00:09"_s);
+        QVERIFY(screen.waitUntil([&] { return loop->moving() && loop->pane(); }, u"the digits' pane"_s));
+        QVERIFY(runningAnimations(screen.rootObject()).isEmpty());
+
+        // A clock's seconds, each a blend of a few steps: all in the pane,
+        // none a frame of the main window.
+        double at = MotionClock::shared().now();
+        MotionClock::shared().freeze(at);
+        for (int tries = 0; tries < 50; ++tries) {
+            frames = 0;
+            QVERIFY(ticks.wait(2000));
+            if (frames.load() == 0)
+                break;
+        }
+        QCOMPARE(frames.load(), 0);
+        QSet<qint64> pictures;
+        for (const QString &text : {u"00:10"_s, u"00:11"_s, u"00:12"_s}) {
+            dots->setText(text);
+            for (int step = 1; step <= 8; ++step) {
+                at += MotionClock::intervalMs / 1000.0;
+                MotionClock::shared().freeze(at);
+                QVERIFY(ticks.wait(2000));
+                QVERIFY2(loop->pane(), "the digits stay in their window between seconds");
+                QCoreApplication::processEvents();
+                pictures.insert(loop->pane()->shownPicture().cacheKey());
+            }
+        }
+        QCOMPARE(frames.load(), 0);
+        QVERIFY2(pictures.size() > 3, qPrintable(u"%1 pictures in the pane"_s.arg(pictures.size())));
+        QCOMPARE(dots->currentField().size(), qsizetype(7 * dots->columns()));
+
+        // Still for longer than its linger: it leaves the clock.
+        at += DotMatrix::lingerSeconds + 0.5;
+        MotionClock::shared().freeze(at);
+        QVERIFY(screen.waitUntil([&] { return !loop->moving(); }, u"the digits leave the clock"_s));
+    }
+
+    void runningTimesTickOnTheSharedSecond()
+    {
+        SecondClock &clock = SecondClock::shared();
+        QCOMPARE(clock.listening(), 0);
+        QVERIFY(!clock.ticking());
+        SecondTimer first;
+        first.setRunning(true);
+        QSignalSpy firstTicks(&first, &SecondTimer::triggered);
+        QVERIFY(firstTicks.wait(3000));
+        // One started later still changes in the same turn as the first.
+        SecondTimer second;
+        second.setRunning(true);
+        QSignalSpy secondTicks(&second, &SecondTimer::triggered);
+        QCOMPARE(clock.listening(), 2);
+        QVERIFY(firstTicks.wait(3000));
+        QCOMPARE(secondTicks.count(), 1);
+        first.setRunning(false);
+        second.setRunning(false);
+        QCOMPARE(clock.listening(), 0);
+        QVERIFY(!clock.ticking());
     }
 
     void hiddenLoopsLeaveTheClock()

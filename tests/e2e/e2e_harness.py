@@ -817,15 +817,49 @@ class Run:
             self.click("Sair do Varnel")
         else:
             self.close_window()
+        asked = time.monotonic()
         try:
             code = self.app.wait(30)
         except subprocess.TimeoutExpired:
             shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
                                    env=self.env, capture_output=True, text=True).stdout.split()
+            # Where the app is held, for the log: what each of its threads
+            # waits in, and their stacks where gdb is installed.
+            self.log_threads()
             raise Failure("pedi pro app sair e ele não saiu em 30 s (janelas ainda na tela: %d)" % len(shown))
         if code != 0:
             raise Failure("o app saiu com o status %d" % code)
-        log("app quit with status 0")
+        log("app quit with status 0, %.1f s after it was asked" % (time.monotonic() - asked))
+
+    def log_threads(self):
+        """Each thread of the still-running app: its name, state and the
+        kernel function it waits in; then every thread's stack (gdb)."""
+        tasks = "/proc/%d/task" % self.app.pid
+        try:
+            ids = sorted(os.listdir(tasks), key=int)
+        except OSError:
+            return
+        for tid in ids:
+            fields = []
+            for name in ("comm", "wchan"):
+                try:
+                    with open(os.path.join(tasks, tid, name)) as f:
+                        fields.append(f.read().strip())
+                except OSError:
+                    fields.append("?")
+            try:
+                with open(os.path.join(tasks, tid, "stat")) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                state = "?"
+            log("app thread %s %s: state %s, waiting in %s" % (tid, fields[0], state, fields[1]))
+        if shutil.which("gdb"):
+            try:
+                stacks = subprocess.run(["gdb", "-p", str(self.app.pid), "-batch", "-nx", "-ex", "thread apply all bt 20"],
+                                        capture_output=True, text=True, timeout=120).stdout
+                print("---- the app's threads ----\n" + stacks, flush=True)
+            except subprocess.TimeoutExpired:
+                log("gdb did not answer in 120 s")
 
     # -- the task's terminal --
 

@@ -174,11 +174,44 @@ private Q_SLOTS:
         const QString cwd = QFileInfo(dir.path()).canonicalFilePath();
         out.replace("%CWD%", QFile::encodeName(cwd));
 
-        const ProcessRunner::Output output = ProcessRunner::run(program, arguments, cwd, env, timeout);
-        QCOMPARE(output.out, out);
-        QCOMPARE(output.err, err);
-        QCOMPARE(output.status, status);
-        QCOMPARE(output.timedOut, timedOut);
+        // Both ways of collecting the output: pipes read as the child goes,
+        // and files read once it has ended.
+        for (const ProcessRunner::Streams streams : {ProcessRunner::Streams::pipes, ProcessRunner::Streams::files}) {
+            const ProcessRunner::Output output = ProcessRunner::run(program, arguments, cwd, env, timeout,
+                                                                    ProcessRunner::GroupEnd::onTimeout, streams);
+            const char *way = streams == ProcessRunner::Streams::pipes ? "pipes" : "files";
+            QVERIFY2(output.out == out, way);
+            QVERIFY2(output.err == err, way);
+            QVERIFY2(output.status == status, way);
+            QVERIFY2(output.timedOut == timedOut, way);
+        }
+    }
+
+    // Input given to the child is read by it whole, as it was given, with
+    // either way of collecting the output; none at all is an empty input.
+    void inputIsReadAsGiven_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("lines") << QByteArray("primeira\nsegunda\n");
+        QByteArray big;
+        for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
+            big += QByteArray::number(i) + '\0' + "ção\n";
+        QTest::newRow("more than a pipe buffer, with NUL bytes") << big;
+    }
+
+    void inputIsReadAsGiven()
+    {
+        QFETCH(QByteArray, input);
+        for (const ProcessRunner::Streams streams : {ProcessRunner::Streams::pipes, ProcessRunner::Streams::files}) {
+            const ProcessRunner::Output output
+                = ProcessRunner::run(QStringLiteral("/bin/cat"), {}, std::nullopt, std::nullopt, std::nullopt,
+                                     ProcessRunner::GroupEnd::onTimeout, streams, input);
+            const char *way = streams == ProcessRunner::Streams::pipes ? "pipes" : "files";
+            QVERIFY2(output.status == 0, way);
+            QVERIFY2(output.out.size() == input.size(), way);
+            QVERIFY2(output.out == input, way);
+        }
     }
 
     void timeoutEndsTheWholeGroup()

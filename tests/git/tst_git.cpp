@@ -44,6 +44,28 @@ private Q_SLOTS:
         QCOMPARE(out.trimmed(), repo.head());
     }
 
+    // Git runs with the app's environment as it is now: a variable set,
+    // changed or removed since the last git is seen by the next one, and a
+    // variable pointing git at another repository never is.
+    void followsTheAppsEnvironment()
+    {
+        TempGitRepo repo;
+        const auto editor = [&repo] {
+            return Git::run({QStringLiteral("var"), QStringLiteral("GIT_EDITOR")}, repo.path()).trimmed();
+        };
+        qputenv("GIT_EDITOR", "editor-um");
+        QCOMPARE(editor(), QStringLiteral("editor-um"));
+        qputenv("GIT_EDITOR", "editor-dois");
+        QCOMPARE(editor(), QStringLiteral("editor-dois"));
+        qunsetenv("GIT_EDITOR");
+        QVERIFY(!editor().startsWith(QStringLiteral("editor-")));
+
+        qputenv("GIT_DIR", "/nao/existe");
+        const QString head = Git::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo.path()).trimmed();
+        qunsetenv("GIT_DIR");
+        QCOMPARE(head, repo.head());
+    }
+
     void runsInsideSubfolders()
     {
         TempGitRepo repo;

@@ -262,6 +262,47 @@ private Q_SLOTS:
                  qPrintable(u"textured: %1 of the panel's %2 square pixels"_s.arg(textured).arg(panel)));
     }
 
+    // Every shader the window draws with was baked when the app was built:
+    // no shader effect carries source text to compile, and the run-time
+    // shader baker (Qt's shader tools, with its compiler) is never loaded.
+    // Baking costs the start hundreds of milliseconds and the window
+    // megabytes it keeps.
+    void shadersBakedWhenBuilt_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("home") << -1;
+        QTest::newRow("task, with its steps' dock") << int(PanelTab::agent);
+        QTest::newRow("changes") << int(PanelTab::changes);
+    }
+
+    void shadersBakedWhenBuilt()
+    {
+        QFETCH(int, tab);
+        addProjectWithTasks();
+        if (tab >= 0) {
+            store->navigation().setSelectedTaskID(tasks[1].id);
+            store->navigation().setTab(PanelTab(tab));
+        }
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(panelDrawn(screen));
+        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+            if (!item->inherits("QQuickShaderEffect"))
+                continue;
+            for (const char *stage : {"fragmentShader", "vertexShader"}) {
+                const QUrl shader = item->property(stage).toUrl();
+                QVERIFY2(shader.isEmpty() || shader.path().endsWith(u".qsb"_s),
+                         qPrintable(u"%1 of %2 is not a baked shader: %3"_s.arg(QLatin1String(stage),
+                                                                               ItemTree::describe(item),
+                                                                               shader.toString().left(80))));
+            }
+        }
+        QFile maps(u"/proc/self/maps"_s);
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("libQt6ShaderTools"), "the run-time shader baker is loaded");
+    }
+
     void panelShowsItsScreen_data()
     {
         QTest::addColumn<QString>("screenName");

@@ -274,6 +274,49 @@ private Q_SLOTS:
         SavedPromptLibrary::shared().setGlobal({});
     }
 
+    // A task's own change reaches the rows when it changes what the task
+    // offers: a Maestro's new request, a first request written later, a task
+    // moved to another project; other changes leave the rows as they are.
+    void suggestionsFollowATasksOwnChange()
+    {
+        const Project blog = makeProject(QStringLiteral("blog"));
+        store->catalog().setProjects({loja, blog});
+        TaskItem maestro = makeTask(loja.id, QStringLiteral("maestro"));
+        maestro.maestroFlag = true;
+        maestro.createdAt = noon.addSecs(-3600);
+        add(maestro);
+        TaskItem plain = makeTask(loja.id, QStringLiteral("a"));
+        plain.createdAt = noon.addSecs(-60);
+        add(plain);
+        HomeSuggestionListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setProjectId(idText(loja.id));
+        QCOMPARE(column(model, "kind"), QStringList({"saved", "saved", "saved"}));
+
+        store->update(maestro.id, [](TaskItem &t) {
+            Turn turn = makeTurn(1, 2, 1);
+            turn.prompt = QStringLiteral("organize a equipe da loja");
+            turn.date = noon.addSecs(-30);
+            t.turns.append(turn);
+        });
+        QCOMPARE(column(model, "request").first(), QStringLiteral("organize a equipe da loja"));
+
+        store->update(plain.id, [](TaskItem &t) { t.initialPrompt = QStringLiteral("arrumar o rodapé da loja"); });
+        QCOMPARE(column(model, "request").mid(0, 2),
+                 QStringList({"organize a equipe da loja", "arrumar o rodapé da loja"}));
+
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        store->update(plain.id, [](TaskItem &t) { t.tokens = 42; });
+        QCOMPARE(changes.count() + moves.count(), 0);
+
+        store->update(plain.id, [&](TaskItem &t) { t.projectID = blog.id; });
+        QCOMPARE(column(model, "request").mid(0, 1), QStringList({"organize a equipe da loja"}));
+        QCOMPARE(column(model, "kind"), QStringList({"recent", "saved", "saved"}));
+        model.setProjectId(idText(blog.id));
+        QCOMPARE(column(model, "request").first(), QStringLiteral("arrumar o rodapé da loja"));
+    }
+
     void trailingTexts_data()
     {
         QTest::addColumn<int>("ageSeconds"); // -1: no date

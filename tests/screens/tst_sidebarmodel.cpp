@@ -266,6 +266,47 @@ private Q_SLOTS:
         QCOMPARE(store->snapshotsToday(), 3);
     }
 
+    // The count follows each kind of change: a step saved on one task, a
+    // step's date moved off today, a task added or removed as a whole, and
+    // the day turning.
+    void stepsTodayFollowEveryChange()
+    {
+        SidebarModel model(store.get());
+        const QDateTime now = store->now();
+        TaskItem a = makeTask(loja.id, QStringLiteral("a"));
+        Turn first = makeTurn(1, 2, 1);
+        first.date = now;
+        a.turns = {first};
+        add(a);
+        const TaskItem b = add(makeTask(loja.id, QStringLiteral("b")));
+        QCOMPARE(model.stepsText(), QStringLiteral("1 passo salvo hoje"));
+
+        store->update(b.id, [&](TaskItem &t) {
+            Turn turn = makeTurn(1, 2, 1);
+            turn.date = now;
+            t.turns.append(turn);
+        });
+        QCOMPARE(model.stepsText(), QStringLiteral("2 passos salvos hoje"));
+        store->update(a.id, [&](TaskItem &t) { t.turns.first().date = now.addDays(-2); });
+        QCOMPARE(model.stepsText(), QStringLiteral("1 passo salvo hoje"));
+        store->update(a.id, [&](TaskItem &t) { t.turns.first().date = now; });
+        QCOMPARE(model.stepsText(), QStringLiteral("2 passos salvos hoje"));
+
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.removeIf([&](const TaskItem &t) { return t.id == b.id; }); });
+        QCOMPARE(model.stepsText(), QStringLiteral("1 passo salvo hoje"));
+
+        store->clock = [now] { return now.addDays(1); };
+        store->update(a.id, [](TaskItem &t) { t.tokens = 5; });
+        QCOMPARE(model.stepsText(), QStringLiteral("0 passos salvos hoje"));
+        store->update(a.id, [&](TaskItem &t) {
+            Turn turn = makeTurn(2, 3, 1);
+            turn.date = now.addDays(1);
+            t.turns.append(turn);
+        });
+        QCOMPARE(model.stepsText(), QStringLiteral("1 passo salvo hoje"));
+        QCOMPARE(store->snapshotsToday(), 1);
+    }
+
     void sectionsListOpenProjectsWithTheirCounts()
     {
         ProjectSectionsModel model(store.get());

@@ -540,7 +540,8 @@ private Q_SLOTS:
         for (const bool dark : {true, false}) {
             const QImage picture(ScreenTest::renderPath(QStringLiteral("task"), QStringLiteral("live-shell"),
                                                         dark ? QStringLiteral("dark") : QStringLiteral("light")));
-            QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 10).rgb(),
+            // Beside the steps dock, whose shadow falls below it.
+            QCOMPARE(picture.pixelColor(picture.width() / 8, picture.height() - 10).rgb(),
                      Theme::instance()->tokenFor(QStringLiteral("panel"), dark).rgb());
         }
 

@@ -218,6 +218,13 @@ private Q_SLOTS:
         QTest::newRow("escaped nul") << documentWith({compact(task).replace("\"mais\"", "\"a\\u0000b\"")});
         QTest::newRow("escaped slash") << documentWith({compact(task).replace("\"mais\"", "\"a\\/b\"")});
         QTest::newRow("noncharacter") << documentWith({compact(task).replace("\"mais\"", "\"\xef\xbf\xbe\"")});
+        QTest::newRow("escaped noncharacter") << documentWith({compact(task).replace("\"mais\"", "\"\\ufffe\"")});
+        QTest::newRow("noncharacter beyond the BMP") << documentWith({compact(task).replace("\"mais\"", "\"\xf0\x9f\xbf\xbe\"")});
+        QTest::newRow("lone low surrogate escape") << documentWith({compact(task).replace("\"mais\"", "\"\\udc00\"")});
+        QTest::newRow("minus zero place") << documentWith({compact(task).replace("\"y\":-3", "\"y\":-0")});
+        QTest::newRow("minus zero fraction") << documentWith({compact(task).replace("\"y\":-3", "\"y\":-0.0")});
+        QTest::newRow("exponent place") << documentWith({compact(task).replace("\"y\":-3", "\"y\":-3e0")});
+        QTest::newRow("huge place") << documentWith({compact(task).replace("\"y\":-3", "\"y\":1e400")});
         QTest::newRow("invalid UTF-8") << documentWith({compact(task).replace("\"mais\"", "\"\xc3\x28\"")});
         QTest::newRow("overlong UTF-8") << documentWith({compact(task).replace("\"mais\"", "\"\xc0\xaf\"")});
         QTest::newRow("raw control character") << documentWith({compact(task).replace("\"mais\"", "\"a\tb\"")});

@@ -7,6 +7,7 @@
 
 #include "Updates/Atualizacao.h"
 #include "Updates/BuildInfo.h"
+#include "Updates/InstallTree.h"
 #include "Updates/Lancamento.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ inline QByteArray readFile(const QString &path)
 }
 
 // An install tree: build-info.json, bin/Varnel (a script saying which build
-// it is) and a data file.
+// it is), the app's libraries in lib/ and a data file, each saying the build.
 inline void makeTree(const QString &root, qint64 build, const QString &id = BuildInfo::compiled().id,
                      const QString &updates = QStringLiteral("self"))
 {
@@ -80,6 +81,8 @@ inline void makeTree(const QString &root, qint64 build, const QString &id = Buil
     writeFile(root + "/build-info.json", info.encode());
     writeFile(root + "/bin/Varnel", "#!/bin/sh\necho build " + QByteArray::number(build) + "\n",
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString &library : InstallTree::libraries())
+        writeFile(root + "/lib/" + library, "build " + QByteArray::number(build) + "\n");
     writeFile(root + "/share/varnel/notes.txt", "build " + QByteArray::number(build) + "\n");
 }
 

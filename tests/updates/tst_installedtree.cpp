@@ -1,5 +1,6 @@
 // The install the updater expects is the one `cmake --install` makes: the
-// app's own tree, <prefix>/lib/varnel, with the programs in its bin/ and
+// app's own tree, <prefix>/lib/varnel, with the programs in its bin/, the
+// libraries they load in its lib/ (found through their relative run path) and
 // build-info.json carrying this build's id and number, and links to the
 // programs in the prefix's bin/. The prefix is the person's (~/.local,
 // /usr/local): an update replaces the app's tree and nothing else in it,
@@ -52,6 +53,40 @@ bool theirsSurvive(const QString &prefix)
     return true;
 }
 
+// Where the loader finds each of the app's libraries for the program, as
+// the program's run path leads it (the loader only lists them, nothing runs).
+QHash<QString, QString> loadedLibraries(const QString &program)
+{
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_TRACE_LOADED_OBJECTS", "1");
+    environment.remove("LD_LIBRARY_PATH");
+    loader.setProcessEnvironment(environment);
+    loader.start(program, {});
+    if (!loader.waitForFinished(60000) || loader.exitCode() != 0)
+        return {};
+    QHash<QString, QString> found;
+    for (const QByteArray &line : loader.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() >= 3 && parts.at(1) == "=>" && InstallTree::libraries().contains(QString::fromUtf8(parts.at(0))))
+            found.insert(QString::fromUtf8(parts.at(0)), QFileInfo(QString::fromUtf8(parts.at(2))).canonicalFilePath());
+    }
+    return found;
+}
+
+// The tree's programs load the tree's own libraries, wherever the build is.
+bool loadsItsOwnLibraries(const QString &root)
+{
+    QHash<QString, QString> expected;
+    for (const QString &library : InstallTree::libraries()) {
+        const QFileInfo file(root + "/lib/" + library);
+        if (!file.isFile() || file.isSymLink())
+            return false;
+        expected.insert(library, file.canonicalFilePath());
+    }
+    return loadedLibraries(root + "/bin/Varnel") == expected;
+}
+
 } // namespace
 
 class InstalledTreeTest : public QObject
@@ -88,6 +123,7 @@ private Q_SLOTS:
         QVERIFY(facts.marker->selfUpdating());
         QCOMPARE(facts.foreign.value_or(QString()), QString());
         QVERIFY(!Atualizacao::problemaDeLocal(facts));
+        QVERIFY(loadsItsOwnLibraries(root));
         // The prefix itself, as an earlier layout took it, is refused.
         writeFile(prefix + "/build-info.json", running.encode());
         const InstallFacts wholePrefix = Atualizacao::inspect(prefix + "/bin", running.id);
@@ -145,6 +181,9 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo(prefix + "/" + program).isExecutable(), program);
         }
         QVERIFY(QFileInfo(root + "/bin/varnel-picture").isExecutable());
+        // The new tree's libraries came with it, and its app loads them.
+        QVERIFY(loadsItsOwnLibraries(root));
+        QVERIFY(QFileInfo(InstallSwap::backupOf(root) + "/lib/" + InstallTree::libraries().constFirst()).isFile());
         QVERIFY(QFileInfo::exists(prefix + "/share/applications/dev.varnel.Varnel.desktop"));
         QCOMPARE(relaunched, QStringList{root + "/bin/Varnel"});
         QVERIFY(theirsSurvive(prefix));

@@ -246,6 +246,9 @@ private Q_SLOTS:
         QCOMPARE(rig.installedBuild(), rig.running + 1);
         QCOMPARE(readFile(rig.root + "/share/varnel/notes.txt"), "build " + QByteArray::number(rig.running + 1) + "\n");
         QVERIFY(QFileInfo(rig.root + "/bin/Varnel").isExecutable());
+        // The app's libraries come with the tree they belong to.
+        for (const QString &library : InstallTree::libraries())
+            QCOMPARE(readFile(rig.root + "/lib/" + library), "build " + QByteArray::number(rig.running + 1) + "\n");
         QCOMPARE(rig.relaunched, QStringList{rig.root + "/bin/Varnel"});
         QCOMPARE(rig.offsetSaves, 1);
         // The old tree waits beside it until the new app has shown its
@@ -284,6 +287,8 @@ private Q_SLOTS:
         QTest::newRow("status 404") << "404" << Updater::downloadFailed;
         QTest::newRow("another build inside") << "wrong-build" << ReleasePreparation::wrongRelease;
         QTest::newRow("another app inside") << "wrong-id" << ReleasePreparation::wrongRelease;
+        QTest::newRow("app without its library inside") << "no-library" << ReleasePreparation::wrongRelease;
+        QTest::newRow("app with a link for its library inside") << "library-link" << ReleasePreparation::wrongRelease;
         QTest::newRow("name with dot dot") << "dotdot" << ReleasePreparation::badArchive;
         QTest::newRow("absolute name") << "absolute" << ReleasePreparation::badArchive;
         QTest::newRow("link leaving the tree") << "link-out" << ReleasePreparation::badArchive;
@@ -316,6 +321,12 @@ private Q_SLOTS:
             QDir(rig.dir.filePath("next")).removeRecursively();
             makeTree(rig.dir.filePath("next/Varnel"), fault == "wrong-build" ? build + 1 : build,
                      fault == "wrong-id" ? "org.other.App" : BuildInfo::compiled().id);
+            rig.setArchive(packTree(rig.dir.filePath("next")), build);
+        } else if (fault == "no-library" || fault == "library-link") {
+            const QString library = rig.dir.filePath("next/Varnel/lib/") + InstallTree::libraries().constFirst();
+            QVERIFY(QFile::remove(library));
+            if (fault == "library-link")
+                QVERIFY(QFile::link(InstallTree::libraries().constLast(), library));
             rig.setArchive(packTree(rig.dir.filePath("next")), build);
         } else if (fault == "dotdot") {
             rig.setArchive(craftedArchive(tree + "i = tarfile.TarInfo('Varnel/../../fora'); i.size = 2\n"
@@ -489,6 +500,8 @@ private Q_SLOTS:
         QTest::newRow("something else under the backup name") << "foreign-backup";
         QTest::newRow("new tree inside the installed one") << "nested";
         QTest::newRow("installed tree holding other programs") << "foreign";
+        QTest::newRow("installed tree holding another library") << "foreign-library";
+        QTest::newRow("installed tree with a link for its library") << "library-link";
         QTest::newRow("backup holding other programs") << "foreign-backup-tree";
     }
     void swapTouchesOnlyMarkedTrees()
@@ -507,6 +520,13 @@ private Q_SLOTS:
             n = a + "/novo/Varnel";
         if (layout == "foreign")
             writeFile(a + "/bin/outro-programa", "meu");
+        if (layout == "foreign-library")
+            writeFile(a + "/lib/libplantada.so", "meu");
+        const QString library = a + "/lib/" + InstallTree::libraries().constFirst();
+        if (layout == "library-link") {
+            QFile::remove(library);
+            QVERIFY(QFile::link(InstallTree::libraries().constLast(), library));
+        }
         if (layout == "foreign-backup-tree") {
             makeTree(InstallSwap::backupOf(a), 0);
             writeFile(InstallSwap::backupOf(a) + "/share/keyrings/login.keyring", "meu");
@@ -521,6 +541,12 @@ private Q_SLOTS:
             QVERIFY(outcome.message.contains("tem outras coisas além do Varnel (bin/outro-programa)"));
             QCOMPARE(readFile(a + "/bin/outro-programa"), "meu");
         }
+        if (layout == "foreign-library") {
+            QVERIFY(outcome.message.contains("tem outras coisas além do Varnel (lib/libplantada.so)"));
+            QCOMPARE(readFile(a + "/lib/libplantada.so"), "meu");
+        }
+        if (layout == "library-link")
+            QVERIFY(outcome.message.contains("(lib/" + InstallTree::libraries().constFirst() + ")"));
         // Clearing leftovers away never takes what is not the app's.
         InstallSwap::removeLeftovers(a, id);
         if (layout == "foreign-backup-tree")

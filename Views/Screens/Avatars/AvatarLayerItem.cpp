@@ -1,6 +1,7 @@
 #include "AvatarLayerItem.h"
 
 #include "AvatarClock.h"
+#include "AvatarGroupItem.h"
 #include "AvatarGazeTracker.h"
 #include "Design/MotionClock.h"
 #include "Design/MotionPane.h"
@@ -78,6 +79,8 @@ AvatarLayerItem::~AvatarLayerItem()
     AvatarClock::shared().remove(this);
     AvatarGazeTracker::shared().remove(this);
     dropPane();
+    if (m_group)
+        m_group->placeSoon();
 }
 
 void AvatarLayerItem::setProfileId(const QString &id)
@@ -219,6 +222,23 @@ void AvatarLayerItem::setOwnWindow(bool own)
 MotionPane *AvatarLayerItem::pane() const
 {
     return m_inPane && m_pane && m_pane->showing() ? m_pane.data() : nullptr;
+}
+
+void AvatarLayerItem::showInGroup(AvatarGroupItem *group)
+{
+    const bool in = group != nullptr;
+    if (group)
+        m_group = group;
+    if (in == m_inGroup)
+        return;
+    m_inGroup = in;
+    update(); // the scene leaves its place to the group's pane, or draws it again
+}
+
+void AvatarLayerItem::drawForGroup(QPainter *painter)
+{
+    if (isFree())
+        drawFrame(painter, frameAt(AvatarClock::shared().now()));
 }
 
 void AvatarLayerItem::setMomentKind(const QString &kind)
@@ -497,8 +517,8 @@ double AvatarLayerItem::shownTime(double now) const
 {
     // Drawn in the scene, each new picture is a frame of the whole window:
     // there the avatar moves in the steps of the shared motion clock, a few
-    // a second; in a window of its own, at its clock's full rate.
-    if (m_inPane)
+    // a second; in a window of its own (or its group's), at its clock's full rate.
+    if (m_inPane || m_inGroup)
         return now;
     const double step = MotionClock::intervalMs / 1000.0;
     return std::floor(now / step) * step;
@@ -508,6 +528,8 @@ void AvatarLayerItem::repaint()
 {
     if (m_inPane && m_pane)
         m_pane->redraw();
+    else if (m_inGroup && m_group)
+        m_group->redraw();
     else
         update();
 }
@@ -734,7 +756,7 @@ QList<qint32> AvatarLayerItem::keyOf(const Frame &f) const
 
 void AvatarLayerItem::paint(QPainter *p)
 {
-    if (m_inPane)
+    if (m_inPane || m_inGroup)
         return;
     drawFrame(p, isFree() ? frameAt(shownTime(AvatarClock::shared().now())) : Frame());
 }

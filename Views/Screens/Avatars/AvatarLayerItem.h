@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AvatarGroupItem.h"
 #include "Avatars/AvatarMotion.h"
 #include "Avatars/GazeMath.h"
 #include "Avatars/Keyframes.h"
@@ -102,6 +103,11 @@ public:
     void setOwnWindow(bool own);
     // The window of its own while the avatar shows there, else none.
     MotionPane *pane() const;
+    // Drawn by `group` in the group's window of its own (none: in the scene).
+    void showInGroup(AvatarGroupItem *group);
+    AvatarGroupItem *shownByGroup() const { return m_inGroup ? m_group.data() : nullptr; }
+    // Its picture now, in its own coordinates, for the group's window.
+    void drawForGroup(QPainter *painter);
 
     QString pictureStatus() const;
     bool isFree() const { return !m_picture.isNull() && m_picture.hasAlphaChannel(); }
@@ -235,6 +241,9 @@ private:
     QPointer<MotionPane> m_pane;
     // The avatar shows in its pane: the scene leaves its place clear.
     bool m_inPane = false;
+    // Its group draws it in the group's pane: the scene leaves it out too.
+    QPointer<AvatarGroupItem> m_group;
+    bool m_inGroup = false;
 
     bool m_roomy = false;
     bool m_registered = false;

@@ -17,11 +17,10 @@ Text {
     color: Theme.text3
     Accessible.name: text
 
-    Timer {
-        interval: 1000
-        repeat: true
+    // On the shared second, with every other running time shown.
+    SecondTimer {
         running: root.visible
-        triggeredOnStart: true
+        onRunningChanged: if (running) root.now = new Date()
         onTriggered: root.now = new Date()
     }
 }

@@ -86,9 +86,8 @@ RowLayout {
             font.pixelSize: 11
             color: Theme.text3
         }
-        Timer {
-            interval: 1000
-            repeat: true
+        // On the shared second, with every other running time shown.
+        SecondTimer {
             running: root.model.activityShown && root.visible
             onTriggered: root.tick += 1
         }

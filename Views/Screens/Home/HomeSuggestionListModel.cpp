@@ -27,7 +27,11 @@ HomeSuggestionListModel::HomeSuggestionListModel(const StoreParts &store, QObjec
 {
     if (!store)
         return;
-    connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
+    connect(store.tasks, &TaskRepository::taskChanged, this, &HomeSuggestionListModel::taskChanged);
+    connect(store.tasks, &TaskRepository::taskListChanged, this, [this] {
+        m_offersKnown = false;
+        m_batched.request();
+    });
     connect(store.catalog, &Catalog::projectsChanged, this, &HomeSuggestionListModel::sync);
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this,
             &HomeSuggestionListModel::sync);
@@ -104,10 +108,46 @@ QString HomeSuggestionListModel::helpFor(const HomeSuggestion &suggestion)
     return QStringLiteral("Usar este pedido de novo");
 }
 
+HomeSuggestionListModel::Offer HomeSuggestionListModel::offerOf(const TaskItem &task)
+{
+    Offer offer{task.projectID, HomeSuggestions::offered(task)};
+    // A task that offers nothing offers it to no project.
+    if (offer.entries.isEmpty())
+        offer.projectID = QUuid();
+    return offer;
+}
+
+void HomeSuggestionListModel::taskChanged(const QUuid &taskID)
+{
+    if (!m_offersKnown) {
+        m_batched.request();
+        return;
+    }
+    const int index = m_store.tasks->indexOf(taskID);
+    const Offer now = index >= 0 ? offerOf(m_store.tasks->tasks().at(index)) : Offer();
+    const auto known = m_offers.constFind(taskID);
+    if (known == m_offers.constEnd() ? now == Offer() : *known == now)
+        return;
+    if (now == Offer())
+        m_offers.remove(taskID);
+    else
+        m_offers.insert(taskID, now);
+    m_batched.request();
+}
+
 void HomeSuggestionListModel::sync()
 {
     if (!m_store)
         return;
+    const QList<TaskItem> &tasks = m_store.tasks->tasks();
+    if (!m_offersKnown) {
+        m_offers.clear();
+        for (const TaskItem &task : tasks) {
+            if (Offer offer = offerOf(task); offer != Offer())
+                m_offers.insert(task.id, std::move(offer));
+        }
+        m_offersKnown = true;
+    }
     const QUuid id = IdText::from(m_projectId);
     std::optional<QUuid> projectID;
     std::optional<QList<SavedPrompt>> own;
@@ -120,7 +160,7 @@ void HomeSuggestionListModel::sync()
     const QList<SavedPrompt> saved = SavedPrompts::all(own, SavedPromptLibrary::shared().global());
     const QDateTime now = m_store.clock->now();
     QList<Row> next;
-    for (const HomeSuggestion &s : HomeSuggestions::pick(m_store.tasks->tasks(), projectID, saved, limit))
+    for (const HomeSuggestion &s : HomeSuggestions::pick(tasks, projectID, saved, limit))
         next.append({QUuid::createUuidV5(keySpace, s.identity()), s, trailingFor(s, now)});
     const int before = count();
     syncRows(m_rows, next, [](const Row &row) { return row.key; });

@@ -10,6 +10,7 @@
 #include "Shared/StoreListModel.h"
 #include "Store/StoreParts.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -72,10 +73,26 @@ Q_SIGNALS:
 
 private:
     void sync();
+    // A task's fields changed: the rows are recomputed only when what it
+    // offers did (most changes are a status, a step, an activity line).
+    void taskChanged(const QUuid &taskID);
+
+    // What one task offers, and to which project.
+    struct Offer
+    {
+        QUuid projectID;
+        QList<HomeSuggestions::Recent> entries;
+        bool operator==(const Offer &) const = default;
+    };
+    static Offer offerOf(const TaskItem &task);
 
     StoreParts m_store;
     // Recomputed once for a batch of the tasks' changes.
     BatchedRun m_batched{[this] { sync(); }};
+    // Every task's offer as of the last recomputation, for telling whether a
+    // task's change reaches the rows; cleared by a change to the whole list.
+    QHash<QUuid, Offer> m_offers;
+    bool m_offersKnown = false;
     QString m_projectId;
     QList<Row> m_rows;
     QTimer m_ages;

@@ -67,7 +67,7 @@ void HomeSummaryModel::sync()
         return;
     const QList<HomeSummary::Part> next =
         HomeSummary::parts(m_store.tasks->runningCount(), m_store.tasks->waitingCount(), m_store.tasks->snapshotsToday(m_store.clock->now()),
-                           int(StoreQueries::reviewTasks(m_store).size()));
+                           StoreQueries::reviewCount(m_store));
     if (next == m_parts)
         return;
     const qsizetype common = std::min(next.size(), m_parts.size());

@@ -20,21 +20,28 @@ Item {
     ToolTip.text: root.model.tooltip
     HoverHandler { id: stackHover }
 
-    Row {
-        id: row
-        objectName: "stackRow"
-        spacing: -4
-        Repeater {
-            model: root.model
-            delegate: IslandAvatar {
-                id: avatar
-                required taskId
-                size: 22
-                scale: 0.4
-                opacity: 0
-                Component.onCompleted: { avatar.scale = 1; avatar.opacity = 1; }
-                Behavior on scale { MotionAnimation { motion: Motion.bouncy } }
-                Behavior on opacity { MotionAnimation { motion: Motion.bouncy } }
+    // Their blinks and breaths draw in one small window over the stack,
+    // overlapping as in the scene; while one grows in, all draw in the scene.
+    AvatarGroup {
+        id: group
+        objectName: "stackGroup"
+
+        Row {
+            id: row
+            objectName: "stackRow"
+            spacing: -4
+            Repeater {
+                model: root.model
+                delegate: IslandAvatar {
+                    id: avatar
+                    required taskId
+                    size: 22
+                    scale: 0.4
+                    opacity: 0
+                    Component.onCompleted: { avatar.scale = 1; avatar.opacity = 1; }
+                    Behavior on scale { MotionAnimation { motion: Motion.bouncy } }
+                    Behavior on opacity { MotionAnimation { motion: Motion.bouncy } }
+                }
             }
         }
     }

@@ -40,9 +40,7 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text3
-            Timer {
-                interval: 1000
-                repeat: true
+            SecondTimer {
                 running: elapsed.visible && runningRow.visible
                 onTriggered: elapsed.tick++
             }

@@ -20,9 +20,8 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
 
-    Timer {
-        interval: 1000
-        repeat: true
+    // On the shared second, with every other running time shown.
+    SecondTimer {
         running: root.visible
         onTriggered: root.tick++
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // The main panel's content clipped to the panel's shape. Only the bands the
 // shape's edge crosses are masked: the top, with the bay and the upper
@@ -9,9 +8,10 @@ import Qt5Compat.GraphicalEffects
 // texture of its own: a layer of the middle held a texture of nearly the
 // whole panel. Every frame draws the whole panel again, and a mask over all
 // of it cost as much as the rest of the frame on a renderer without a GPU.
-// In a file of its own so the effect types load only where the scene graph
-// can run them (the software one cannot, and loading them alone costs
-// megabytes).
+// The mask is a shader effect of the module's own, its shader baked when
+// the app is built, so nothing is compiled from source at run time. In a
+// file of its own, loaded only where the scene graph can run shader effects
+// (the software one cannot).
 Item {
     id: root
 
@@ -24,27 +24,33 @@ Item {
     required property int topBand
     required property int bottomBand
 
+    // A band of the content where the shape's band covers it.
+    component BandMask: ShaderEffect {
+        required property ShaderEffectSource source
+        required property ShaderEffectSource maskSource
+        fragmentShader: "qrc:/Varnel/Screens/Panel/PanelMask.frag.qsb"
+    }
     component ContentBand: ShaderEffectSource {
-        sourceItem: root.content
         visible: false
         // One texel a pixel, taken as it is.
         smooth: false
     }
     component ShapeBand: ShaderEffectSource {
-        sourceItem: root.shape
         hideSource: true
         visible: false
     }
 
     ContentBand {
         id: topContent
+        sourceItem: root.content
         sourceRect: Qt.rect(0, 0, root.width, root.topBand)
     }
     ShapeBand {
         id: topShape
+        sourceItem: root.shape
         sourceRect: Qt.rect(0, 0, root.width, root.topBand)
     }
-    OpacityMask {
+    BandMask {
         width: root.width
         height: root.topBand
         source: topContent
@@ -53,13 +59,15 @@ Item {
 
     ContentBand {
         id: bottomContent
+        sourceItem: root.content
         sourceRect: Qt.rect(0, root.height - root.bottomBand, root.width, root.bottomBand)
     }
     ShapeBand {
         id: bottomShape
+        sourceItem: root.shape
         sourceRect: Qt.rect(0, root.height - root.bottomBand, root.width, root.bottomBand)
     }
-    OpacityMask {
+    BandMask {
         y: root.height - root.bottomBand
         width: root.width
         height: root.bottomBand

@@ -6,6 +6,8 @@
 #include "Store/StoreParts.h"
 #include "Store/TaskRepository.h"
 
+#include <QHash>
+
 ProjectSectionsModel::ProjectSectionsModel()
     : ProjectSectionsModel(StoreParts::shared())
 {
@@ -28,13 +30,19 @@ void ProjectSectionsModel::sync()
     QList<Row> next;
     if (const StoreParts &store = m_store) {
         const QSet<QUuid> folded = store.settings->collapsedProjects();
+        // Each project's tasks ready for review, in one walk over the tasks.
+        QHash<QUuid, int> review;
+        for (const TaskItem &t : store.tasks->tasks()) {
+            if (!t.archived && t.status == TaskStatus::review)
+                ++review[t.projectID];
+        }
         for (const Project &p : ProjectLifecycle::openProjects(*store.store())) {
             Row row;
             row.id = p.id;
             row.name = p.name;
             row.expanded = !folded.contains(p.id);
-            row.taskCount = int(store.tasks->flattenedTasks(p.id).size());
-            row.reviewCount = int(ProjectLifecycle::reviewTasks(*store.store(), p.id).size());
+            row.taskCount = store.tasks->flattenedCount(p.id);
+            row.reviewCount = review.value(p.id);
             next.append(row);
         }
     }

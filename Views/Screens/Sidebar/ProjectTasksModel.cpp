@@ -38,10 +38,11 @@ void ProjectTasksModel::sync()
 {
     QList<Row> next;
     if (const StoreParts &store = m_store; store && !m_project.isNull()) {
-        const QList<QPair<TaskItem, int>> flat = store.tasks->flattenedTasks(m_project);
+        const QList<QPair<qsizetype, int>> flat = store.tasks->flattenedOrder(m_project);
+        const QList<TaskItem> &tasks = store.tasks->tasks();
         next.reserve(flat.size());
-        for (const auto &[task, depth] : flat)
-            next.append(Row{task.id, depth});
+        for (const auto &[index, depth] : flat)
+            next.append(Row{tasks.at(index).id, depth});
     }
     syncRows(m_rows, next, [](const Row &r) { return r.id; },
              [](const Row &, const Row &) -> std::optional<QList<int>> { return QList<int>{DepthRole}; });

@@ -31,6 +31,7 @@ TaskRowModel::TaskRowModel(const StoreParts &store, QObject *parent)
     , m_followed(new FollowedTask(store, this))
 {
     connect(&m_tick, &QTimer::timeout, this, &TaskRowModel::refit);
+    connect(&m_second, &SecondTimer::triggered, this, &TaskRowModel::refit);
     connectStore();
 }
 
@@ -267,13 +268,9 @@ void TaskRowModel::refit()
 
 void TaskRowModel::retime()
 {
-    int interval = 0;
-    if (m_live && m_task) {
-        if (m_meta.clock.kind == TaskRowMeta::ClockKind::elapsed)
-            interval = 1000;
-        else if (m_meta.clock.kind == TaskRowMeta::ClockKind::age)
-            interval = 30000;
-    }
+    const bool elapsed = m_live && m_task && m_meta.clock.kind == TaskRowMeta::ClockKind::elapsed;
+    m_second.setRunning(elapsed);
+    const int interval = m_live && m_task && m_meta.clock.kind == TaskRowMeta::ClockKind::age ? 30000 : 0;
     if (interval == 0) {
         m_tick.stop();
         return;

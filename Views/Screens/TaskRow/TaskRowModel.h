@@ -10,6 +10,7 @@
 #include "TaskRow/TaskRowMeta.h"
 
 #include "Model/TaskItem.h"
+#include "Design/SecondClock.h"
 #include "Shared/FollowedTask.h"
 
 #include <QObject>
@@ -131,6 +132,10 @@ private:
     bool m_showProject = false;
     int m_columns = 0;
     bool m_live = false;
+    // A running time changes on the shared second, with every other row's
+    // and clock's (one frame of the window a second for all); an age, every
+    // half a minute.
+    SecondTimer m_second;
     QTimer m_tick;
 
     std::optional<TaskItem> m_task;

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Varnel.Design
 import Varnel.Screens
 
@@ -28,21 +27,21 @@ Item {
         return steps.x + row.x + r * 28 + 14 - (list.contentX - list.originX);
     }
 
-    DropShadow {
-        anchors.fill: capsule
-        source: capsule
-        color: Qt.rgba(0, 0, 0, 0.3)
-        radius: 14
-        samples: 29
-        verticalOffset: 6
+    FloatShadow {
+        shape: capsule
     }
-    Rectangle {
-        id: capsule
+    // The capsule drawn twice, as over its shadow before: the second coat
+    // makes it nearly opaque where the shadow shows through the first.
+    component Capsule: Rectangle {
         anchors.fill: parent
         radius: height / 2
         color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.92)
         border.width: 1
         border.color: Theme.hairline
+    }
+    Capsule {}
+    Capsule {
+        id: capsule
     }
 
     Row {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Varnel.Design
 import Varnel.Screens
 
@@ -19,21 +18,22 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: "Passos"
 
-    DropShadow {
-        anchors.fill: panel
-        source: panel
-        color: Qt.rgba(0, 0, 0, 0.3)
-        radius: 14
-        samples: 29
-        verticalOffset: 6
+    FloatShadow {
+        shape: panel
+        capsule: false
     }
-    Rectangle {
-        id: panel
+    // The panel drawn twice, as over its shadow before: the second coat
+    // makes it nearly opaque where the shadow shows through the first.
+    component TrackPanel: Rectangle {
         anchors.fill: parent
         radius: 22
         color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.94)
         border.width: 1
         border.color: Theme.hairline
+    }
+    TrackPanel {}
+    TrackPanel {
+        id: panel
     }
     // Clicks on the panel itself stay in it (the dock closes the track on
     // clicks outside).

@@ -15,9 +15,8 @@ Item {
         : block.model.status === "building" ? building.implicitHeight : line.implicitHeight
     property double now: Date.now()
 
-    Timer {
-        interval: 1000
-        repeat: true
+    // On the shared second, with every other running time shown.
+    SecondTimer {
         running: block.model.status === "building"
         onTriggered: block.now = Date.now()
     }
