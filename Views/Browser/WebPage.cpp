@@ -516,12 +516,14 @@ void WebPage::load(const QUrl &url)
     if (!m_item->window())
         park();
     m_approvedLoad = url;
+    cancelSettle();
     m_item->setProperty("url", url);
 }
 
 void WebPage::reload()
 {
     comeBack();
+    cancelSettle();
     if (m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "reload");
 }
@@ -529,6 +531,7 @@ void WebPage::reload()
 void WebPage::goBack()
 {
     comeBack();
+    cancelSettle();
     if (m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "goBack");
 }
@@ -536,6 +539,7 @@ void WebPage::goBack()
 void WebPage::goForward()
 {
     comeBack();
+    cancelSettle();
     if (m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "goForward");
 }
@@ -555,6 +559,7 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
 {
     if (!request->isMainFrame())
         return;
+    cancelSettle();
     const QUrl url = request->url();
     // load() asked already; every other main-frame navigation, the page's
     // own and redirects included, asks now.
@@ -626,9 +631,11 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         pushOrigins();
     }
     onHistoryChanged();
-    // An idle page's load is over: it settles as any idle page.
+    // An idle page's load is over: it settles as any idle page, but one
+    // the engine woke for the load stays awake: the app still asks its
+    // scripts (its icon, its tools) while nobody sees it.
     if (!backNow && m_idle && !m_comingBack && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-        settleIdle();
+        settleIdle(m_item && m_item->property("lifecycleState").toInt() == frozenState);
     if (backNow) {
         // Where the person left it; the page's own restore may move it on.
         if (!m_goneScroll.isNull())
@@ -1302,13 +1309,14 @@ void WebPage::applyIdle()
         // go itself (letGo()).
         m_item->setVisible(false);
         // A page with no document yet, or loading one, freezes at once; it
-        // settles once its load is over. So does one coming back.
+        // settles once its load is over (awake, if the engine woke it for
+        // the load). So does one coming back.
         const QUrl url = m_item->property("url").toUrl();
         if (!m_comingBack) {
             if (m_loading || url.isEmpty() || url.toString() == QLatin1String("about:blank"))
                 m_item->setProperty("lifecycleState", frozenState);
             else
-                settleIdle();
+                settleIdle(true);
         }
     } else {
         m_item->setProperty("lifecycleState", activeState);
@@ -1318,7 +1326,16 @@ void WebPage::applyIdle()
         m_shared->refreshHost();
 }
 
-void WebPage::settleIdle()
+void WebPage::cancelSettle()
+{
+    // A navigation asked for before the engine tells of its start: a freeze
+    // landing in between would stall it. The page settles again once its
+    // load is over.
+    if (m_idle && !m_settled)
+        ++m_idleRound;
+}
+
+void WebPage::settleIdle(bool freeze)
 {
     // What holds the page is asked before it freezes: frozen, it answers
     // nothing, and nothing in it changes either.
@@ -1330,7 +1347,7 @@ void WebPage::settleIdle()
     m_item->setProperty("lifecycleState", activeState);
     m_settled = false;
     const int round = ++m_idleRound;
-    runScript(QString::fromLatin1(kTypedScript), toolsWorld, [this, round](const QVariant &typed) {
+    runScript(QString::fromLatin1(kTypedScript), toolsWorld, [this, round, freeze](const QVariant &typed) {
         // A load begun meanwhile settles the page again once it is over.
         if (round != m_idleRound || !m_idle || !m_item || m_closed || m_loading)
             return;
@@ -1340,7 +1357,8 @@ void WebPage::settleIdle()
             || answer.value(QStringLiteral("typed")).toBool();
         m_goneScroll = QPointF(answer.value(QStringLiteral("x")).toDouble(), answer.value(QStringLiteral("y")).toDouble());
         m_settled = true;
-        m_item->setProperty("lifecycleState", frozenState);
+        if (freeze)
+            m_item->setProperty("lifecycleState", frozenState);
         if (letGoDelay() >= 0)
             m_letGoTimer->start(letGoDelay());
     });

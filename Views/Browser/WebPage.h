@@ -177,8 +177,11 @@ private:
     // A page that was let go gets a new renderer, which loads its current
     // entry again (in the hidden host when no screen holds it).
     void comeBack();
-    // The checks made as the page goes idle, then its freeze.
-    void settleIdle();
+    // The checks made as the page goes idle, then, with `freeze`, its
+    // freeze.
+    void settleIdle(bool freeze);
+    // Drops the answer of the checks under way: the page navigates.
+    void cancelSettle();
     // The engine saw the renderer the app ended go.
     void onRendererEnded();
     // A question of the page to the person, open until answered.
