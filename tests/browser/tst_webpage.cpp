@@ -475,12 +475,19 @@ private Q_SLOTS:
         asked.clear();
         menuChoice = QString::number(int(QWebEnginePage::Reload));
         QSignalSpy finished(page.get(), &BrowserPage::finished);
-        QTest::mouseClick(&screen, Qt::RightButton, {}, QPoint(200, 200));
-        QTRY_COMPARE(asked.size(), 1);
+        // The engine may still drop a click made right after the page's last
+        // dialog closed: the person clicks again.
+        for (int tries = 0; tries < 10; ++tries) {
+            QTest::mouseClick(&screen, Qt::RightButton, {}, QPoint(200, 200));
+            if (QTest::qWaitFor([&asked] { return !asked.isEmpty(); }, 2000))
+                break;
+        }
+        QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.at(0).kind, QStringLiteral("menu"));
         QCOMPARE(asked.at(0).rows, (QStringList{QStringLiteral("Voltar"), QStringLiteral("Avançar"),
                                                 QStringLiteral("Recarregar")}));
-        QVERIFY(finished.wait(20000));
+        // The reload may be over while the menu is still being waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
 
         // A popup on screen asks over its own window.
         asked.clear();
