@@ -6,6 +6,7 @@
 #include "Browser/WebPreviewShooter.h"
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
+#include "LastWindowQuit.h"
 #include "App/SingleInstance.h"
 #include "Foundation/Paths.h"
 #include "Delivery/DeliveryJournal.h"
@@ -137,6 +138,7 @@ int main(int argc, char *argv[])
         }, Qt::DirectConnection);
     }
     // The tray's item, once the window is up; a background run shows none.
+    LastWindowQuit lastWindowQuit;
     StatusItem statusItem(*store, engine);
     dialogs.setStatusItem(&statusItem);
     statusItem.setVisible(UserSettings::readFlag(UserSettings::menuBar, true));
