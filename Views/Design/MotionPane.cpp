@@ -70,6 +70,20 @@ bool MotionPane::fits(const QQuickItem *item, QRect &shown, QPointF &origin)
     return true;
 }
 
+bool MotionPane::onScreen(const QQuickItem *item)
+{
+    const QQuickWindow *win = item->window();
+    if (!win || !win->isExposed())
+        return false;
+    const QRectF mine = item->mapRectToScene(item->boundingRect());
+    if (!mine.intersects(QRectF(0, 0, win->width(), win->height())))
+        return false;
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip() && !mine.intersects(up->mapRectToScene(up->boundingRect())))
+            return false;
+    return true;
+}
+
 MotionPane::MotionPane(QQuickWindow *main, Draw draw)
     : QRasterWindow(main)
     , m_main(main)

@@ -39,6 +39,9 @@ public:
     // in an OpenGL window on X), with the part of it on screen and where it
     // lies, in its window's coordinates.
     static bool fits(const QQuickItem *item, QRect &shown, QPointF &origin);
+    // Whether any of the item shows: its window is exposed, and it lies in
+    // the window and inside every clipping ancestor (a scrolled list).
+    static bool onScreen(const QQuickItem *item);
 
     // Shows the pane over `shown` (the main window's coordinates) with the
     // avatar's item at `origin`; a null rectangle hides it once the main

@@ -485,17 +485,7 @@ void AvatarLayerItem::look(const GazePose &pose, bool animated)
 
 bool AvatarLayerItem::onScreen() const
 {
-    const QQuickWindow *win = window();
-    if (!win || !win->isExposed())
-        return false;
-    const QRectF mine = mapRectToScene(boundingRect());
-    if (!mine.intersects(QRectF(0, 0, win->width(), win->height())))
-        return false;
-    // Inside a scrolled list: outside any clipping ancestor is off screen too.
-    for (const QQuickItem *up = parentItem(); up; up = up->parentItem())
-        if (up->clip() && !mine.intersects(up->mapRectToScene(up->boundingRect())))
-            return false;
-    return true;
+    return MotionPane::onScreen(this);
 }
 
 void AvatarLayerItem::tick(double now)
