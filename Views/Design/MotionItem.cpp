@@ -74,7 +74,7 @@ void MotionItem::follow()
     const bool move = m_running && isVisible() && window() && isComponentComplete();
     if (move != m_registered) {
         m_registered = move;
-        if (move)
+        if (move && stepsOnClock())
             MotionClock::shared().add(this);
         else
             MotionClock::shared().remove(this);

@@ -21,7 +21,9 @@ class MotionItem : public QQuickPaintedItem
     QML_ANONYMOUS
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(bool ownWindow READ ownWindow WRITE setOwnWindow NOTIFY ownWindowChanged)
-    // Whether it steps on the clock now (running, shown, in a window).
+    // Whether it is live now (running, shown, in a window): stepping on the
+    // clock, or for a picture that changes only when told (a running time's
+    // text), ready to show each change in its window.
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
 
 public:
@@ -60,6 +62,9 @@ protected:
         Q_UNUSED(seconds);
         return true;
     }
+    // Whether its picture changes with time (a loop, stepped on the clock),
+    // or only when the item says so through repaint() (a text).
+    virtual bool stepsOnClock() const { return true; }
     // The loop begins again from its start.
     void restart();
     // Seconds since it began.

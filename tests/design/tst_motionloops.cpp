@@ -3,9 +3,10 @@
 // the one shared motion clock, no animation of its own runs at the display's
 // rate, it draws its steps in a window of its own and asks the main window
 // for no frame, and a hidden loop leaves the clock. A clock's dot digits
-// blend into each second's new text in their own window too, and running
-// times all change on one shared second. A text field's caret is steady, so
-// a focused field draws no frame either.
+// blend into each second's new text in their own window too, a running
+// time's plain digits change there as well, and running times all change on
+// one shared second. A text field's caret is steady, so a focused field
+// draws no frame either.
 
 #include "support/ScreenTest.h"
 #include "support/VirtualDisplay.h"
@@ -14,9 +15,11 @@
 #include "Design/MotionClock.h"
 #include "Design/MotionItem.h"
 #include "Design/MotionPane.h"
+#include "Design/MotionText.h"
 #include "Design/DotMatrix.h"
 #include "Design/SecondClock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -165,6 +168,78 @@ private Q_SLOTS:
         at += DotMatrix::lingerSeconds + 0.5;
         MotionClock::shared().freeze(at);
         QVERIFY(screen.waitUntil([&] { return !loop->moving(); }, u"the digits leave the clock"_s));
+    }
+
+    // The running times the app shows in plain digits (the sidebar's, the
+    // island's, the avatars'), as their screens make them.
+    void runningTimesChangeInAWindowOfTheirOwn_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("avatar's elapsed time")
+            << QByteArray("Elapsed { objectName: \"clock\"; x: 40; y: 30; since: new Date(Date.now() - 75000) }");
+        QTest::newRow("moving text") << QByteArray(
+            "MotionText { id: t; objectName: \"clock\"; x: 40; y: 30; running: true; property int n: 15;"
+            " text: \"0:\" + n; font.pixelSize: 11; color: Theme.blue;"
+            " Accessible.role: Accessible.StaticText; Accessible.name: text;"
+            " SecondTimer { running: true; onTriggered: t.n += 1 } }");
+    }
+
+    void runningTimesChangeInAWindowOfTheirOwn()
+    {
+        QFETCH(QByteArray, body);
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n" + body + "\n}",
+                                {200, 140}));
+        QQuickItem *clock = screen.rootObject()->findChild<QQuickItem *>(u"clock"_s);
+        QVERIFY(clock);
+        auto *text = qobject_cast<MotionText *>(clock);
+        QVERIFY2(text, "the running time is drawn where it can change on its own");
+        QVERIFY(screen.waitUntil([&] { return text->moving() && text->pane(); }, u"the time's pane"_s));
+        // A text steps on no clock of a few frames a second: it changes
+        // only when its time does.
+        QCOMPARE(MotionClock::shared().running(), 0);
+        QVERIFY(runningAnimations(screen.rootObject()).isEmpty());
+
+        std::atomic<int> frames = 0;
+        connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        SecondTimer second;
+        second.setRunning(true);
+        QSignalSpy seconds(&second, &SecondTimer::triggered);
+        // Settled first: a frame the showing asked for may still come on a
+        // busy machine.
+        for (int tries = 0; tries < 20; ++tries) {
+            frames = 0;
+            QVERIFY(seconds.wait(3000));
+            if (frames.load() == 0)
+                break;
+        }
+        QCOMPARE(frames.load(), 0);
+
+        // Three seconds: each a new text drawn in the pane, none a frame of
+        // the main window, and what a screen reader hears follows the text.
+        QSet<QString> texts;
+        QList<QImage> pictures;
+        qint64 shown = text->pane()->shownPicture().cacheKey();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(seconds.wait(3000));
+            QVERIFY(screen.waitUntil([&] { return text->pane() && text->pane()->shownPicture().cacheKey() != shown; },
+                                     u"the new time drawn in its window"_s));
+            shown = text->pane()->shownPicture().cacheKey();
+            texts.insert(text->text());
+            pictures.append(text->pane()->shownPicture());
+            QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(text);
+            QVERIFY(heard);
+            QCOMPARE(heard->text(QAccessible::Name), text->text());
+        }
+        QCOMPARE(frames.load(), 0);
+        QVERIFY2(texts.size() > 1, qPrintable(QStringList(texts.values()).join(u", "_s)));
+        // The digits drawn differ from one second to the next.
+        QVERIFY(pictures.first() != pictures.last());
+
+        // Faded, it makes way: drawn in the scene again, its pane gone.
+        clock->setOpacity(0.5);
+        QVERIFY(screen.waitUntil([&] { return !text->pane(); }, u"the faded time back in the scene"_s));
     }
 
     void runningTimesTickOnTheSharedSecond()

@@ -147,7 +147,7 @@ Rectangle {
         QQuickItem *waitingClock = screen.item(waitingRow, u"metaClock"_s);
         QCOMPARE(waitingClock->property("text").toString(), u"precisa de você"_s);
         QCOMPARE(colorOf(waitingClock), Theme::instance()->amber());
-        QQuickItem *runningClock = screen.item(screen.item(u"running"_s), u"metaClock"_s);
+        QQuickItem *runningClock = screen.item(screen.item(u"running"_s), u"metaElapsed"_s);
         QCOMPARE(runningClock->property("text").toString(), u"1:15"_s);
         QCOMPARE(colorOf(runningClock), Theme::instance()->blue());
 

@@ -77,14 +77,19 @@ RowLayout {
             Layout.alignment: Qt.AlignRight
             color: root.model.maestro ? Theme.coral : Theme.blue
         }
-        Text {
+        // Its digits change in a window of their own where they can, so a
+        // second's tick redraws only them.
+        MotionText {
             objectName: "workClock"
             Layout.alignment: Qt.AlignRight
+            horizontalAlignment: Text.AlignRight
+            running: root.model.activityShown && root.visible
             text: root.model.activityShown && root.tick >= 0 ? root.model.clockNow() : ""
-            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: Theme.text3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         // On the shared second, with every other running time shown.
         SecondTimer {

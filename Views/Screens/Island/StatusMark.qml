@@ -29,17 +29,23 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             color: root.model.maestro ? Theme.coral : Theme.blue
         }
-        Text {
+        // Its digits change in a window of their own where they can, so a
+        // second's tick redraws only them.
+        MotionText {
             id: elapsed
             property int tick: 0
             visible: !isNaN(root.model.runningSince.getTime())
+            running: elapsed.visible && runningRow.visible
             anchors.verticalCenter: parent.verticalCenter
+            // Its digits keep to the right edge, as the row does.
+            horizontalAlignment: Text.AlignRight
             // The tick is part of the expression, so the text follows it.
             text: elapsed.tick >= 0 ? IslandFormat.clockSince(root.model.runningSince) : ""
-            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             SecondTimer {
                 running: elapsed.visible && runningRow.visible
                 onTriggered: elapsed.tick++

@@ -36,13 +36,15 @@ Item {
         color: Theme.text
         Accessible.ignored: true
     }
-    Text {
+    // Its digits change in a window of their own where they can, so a
+    // second's tick redraws only them.
+    MotionText {
         id: plain
         objectName: "workClockText"
         visible: !IslandSettings.dotDigits
+        running: visible
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
-        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: Font.Medium

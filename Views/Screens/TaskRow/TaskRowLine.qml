@@ -82,10 +82,24 @@ Item {
         }
         Part {
             objectName: "metaClock"
-            visible: root.model.clockKind !== "working"
-            text: root.model.metaClock
-            color: root.model.clockKind === "elapsed" ? Theme.blue
-                : root.model.clockKind === "waiting" ? Theme.amber : Theme.text4
+            visible: root.model.clockKind === "age" || root.model.clockKind === "waiting"
+            text: visible ? root.model.metaClock : ""
+            color: root.model.clockKind === "waiting" ? Theme.amber : Theme.text4
+        }
+        // A running time changes every second: its digits change in a window
+        // of their own where they can, so the tick redraws only them.
+        MotionText {
+            objectName: "metaElapsed"
+            visible: root.model.clockKind === "elapsed"
+            running: visible
+            text: visible ? root.model.metaClock : ""
+            font.family: Theme.monoFamily
+            font.pixelSize: root.size
+            color: Theme.blue
+            verticalAlignment: Text.AlignVCenter
+            height: root.height
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Item {
             objectName: "metaSpinner"

@@ -36,12 +36,14 @@ Item {
         Column {
             width: parent.width - 26
             spacing: 2
-            Text {
+            // Its time changes in a window of its own where it can, so a
+            // second's tick redraws only its line.
+            MotionText {
                 objectName: "updateBuilding"
+                running: building.visible
                 text: block.model.statusText + "  " + block.model.elapsed(block.now)
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Medium
