@@ -27,7 +27,7 @@ void MotionItem::setRunning(bool running)
     m_running = running;
     Q_EMIT runningChanged();
     follow();
-    update();
+    repaint();
 }
 
 void MotionItem::setOwnWindow(bool own)
@@ -67,6 +67,9 @@ void MotionItem::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         follow();
+    // A hidden item was not drawn while it changed: it is as it is now.
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        update();
 }
 
 void MotionItem::follow()
@@ -108,7 +111,10 @@ void MotionItem::repaint()
 {
     if (m_inPane && m_pane)
         m_pane->redraw();
-    else
+    // A hidden item asks for no frame: the window would draw one all the
+    // same, and a hidden clock changes every second (it is drawn anew once
+    // shown).
+    else if (isVisible())
         update();
 }
 

@@ -69,7 +69,7 @@ protected:
     void restart();
     // Seconds since it began.
     double seconds() const;
-    // The next picture, wherever the loop is drawn now.
+    // The next picture, wherever the loop is drawn now (none while hidden).
     void repaint();
 
     void componentComplete() override;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <QThread>
 
 #include <cmath>
@@ -26,11 +27,42 @@ QFont separateCopy(const QFont &font)
     return copy;
 }
 
+// The line as a Text lays it out: design metrics (fractional advances, as
+// the scene's text is drawn), never wrapped.
+struct Line
+{
+    QTextLayout layout;
+    QTextLine line;
+
+    Line(const QString &text, const QFont &font) : layout(text, font)
+    {
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        line = layout.createLine();
+        if (line.isValid())
+            line.setNumColumns(int(text.size()));
+        layout.endLayout();
+    }
+    qreal advance() const { return line.isValid() ? line.naturalTextWidth() : 0; }
+};
+
+// Unhinted, as the scene's text is: the same shapes at the same places.
+QFont unhinted(QFont font)
+{
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 } // namespace
 
 MotionText::MotionText(QQuickItem *parent) : MotionItem(parent)
 {
-    m_renderFont = separateCopy(m_font);
+    m_drawFont = unhinted(m_font);
+    m_renderFont = separateCopy(m_drawFont);
     updateSize();
 }
 
@@ -49,7 +81,8 @@ void MotionText::setFont(const QFont &font)
     if (font == m_font)
         return;
     m_font = font;
-    m_renderFont = separateCopy(font);
+    m_drawFont = unhinted(font);
+    m_renderFont = separateCopy(m_drawFont);
     updateSize();
     Q_EMIT fontChanged();
     repaint();
@@ -84,22 +117,25 @@ void MotionText::setVerticalAlignment(int alignment)
 
 void MotionText::updateSize()
 {
-    const QFontMetricsF metrics(m_font);
-    m_advance = m_text.isEmpty() ? 0 : metrics.horizontalAdvance(m_text);
-    m_ascent = metrics.ascent();
-    m_lineHeight = metrics.ascent() + metrics.descent();
+    const Line line(m_text, m_drawFont);
+    m_advance = m_text.isEmpty() ? 0 : line.advance();
+    const QFontMetricsF metrics(m_drawFont);
+    m_ascent = line.line.isValid() ? line.line.ascent() : metrics.ascent();
+    m_lineHeight = line.line.isValid() ? line.line.height() : metrics.ascent() + metrics.descent();
     // Room for every digit as wide as the widest: a time that turns over
     // ("1:11" to "1:18") keeps its size, so nothing beside it moves and no
     // frame of the window is needed, only the new digits.
+    qreal digits[10];
     qreal widest = 0;
-    for (char d = '0'; d <= '9'; ++d)
-        widest = std::max(widest, metrics.horizontalAdvance(QChar::fromLatin1(d)));
+    for (int d = 0; d < 10; ++d) {
+        digits[d] = Line(QString(QChar(u'0' + d)), m_drawFont).advance();
+        widest = std::max(widest, digits[d]);
+    }
     qreal room = m_advance;
     for (const QChar c : m_text)
-        if (c.isDigit())
-            room += widest - metrics.horizontalAdvance(c);
-    // As a Text measures itself: whole pixels around the line.
-    setImplicitWidth(std::ceil(room));
+        if (c >= u'0' && c <= u'9')
+            room += widest - digits[c.unicode() - u'0'];
+    setImplicitWidth(room);
     setImplicitHeight(std::ceil(m_lineHeight));
 }
 
@@ -109,7 +145,7 @@ void MotionText::paintFrame(QPainter *painter, double seconds)
     if (m_text.isEmpty())
         return;
     // The pane draws on the item's thread, the scene on its render thread.
-    const QFont &font = QThread::currentThread() == thread() ? m_font : m_renderFont;
+    const Line line(m_text, QThread::currentThread() == thread() ? m_drawFont : m_renderFont);
     qreal x = 0;
     if (m_horizontal & Qt::AlignRight)
         x = width() - m_advance;
@@ -121,7 +157,7 @@ void MotionText::paintFrame(QPainter *painter, double seconds)
     else if (m_vertical & Qt::AlignVCenter)
         y = (height() - m_lineHeight) / 2;
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->setFont(font);
     painter->setPen(m_color);
-    painter->drawText(QPointF(x, std::round(y + m_ascent)), m_text);
+    // The baseline on a whole pixel, as the scene's text keeps it.
+    line.layout.draw(painter, QPointF(x, std::round(y + m_ascent) - m_ascent));
 }

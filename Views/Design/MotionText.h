@@ -60,6 +60,8 @@ private:
 
     QString m_text;
     QFont m_font;
+    // It drawn as the scene draws text (see unhinted()).
+    QFont m_drawFont;
     // The same font for the scene's render thread: a font's cached engines
     // are not to be used from two threads.
     QFont m_renderFont;

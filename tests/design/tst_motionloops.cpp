@@ -242,6 +242,47 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !text->pane(); }, u"the faded time back in the scene"_s));
     }
 
+    // The island's clock in dot digits: each second blends in its own
+    // window, and the plain digits it keeps hidden for the other look ask
+    // for no frame as they change.
+    void theIslandsClockTicksWithoutAFrameOfTheWindow()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n"
+                                "  WorkClock { objectName: \"clock\"; x: 40; y: 30; since: new Date(Date.now() - 75000) }\n}",
+                                {200, 140}));
+        QQuickItem *clock = screen.rootObject()->findChild<QQuickItem *>(u"clock"_s);
+        QVERIFY(clock);
+        auto *dots = clock->findChild<DotMatrix *>();
+        QVERIFY(dots);
+        QVERIFY(dots->isVisible());
+        QVERIFY(screen.waitUntil([&] { return dots->pane(); }, u"the digits' pane"_s));
+
+        std::atomic<int> frames = 0;
+        connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        SecondTimer second;
+        second.setRunning(true);
+        QSignalSpy seconds(&second, &SecondTimer::triggered);
+        for (int tries = 0; tries < 20; ++tries) {
+            frames = 0;
+            QVERIFY(seconds.wait(3000));
+            if (frames.load() == 0)
+                break;
+        }
+        QCOMPARE(frames.load(), 0);
+        QSet<QString> heard;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(seconds.wait(3000));
+            QVERIFY2(dots->pane(), "the digits stay in their window between seconds");
+            QAccessibleInterface *clockHeard = QAccessible::queryAccessibleInterface(clock);
+            QVERIFY(clockHeard);
+            heard.insert(clockHeard->text(QAccessible::Name));
+        }
+        QCOMPARE(frames.load(), 0);
+        QVERIFY2(heard.size() > 1, qPrintable(QStringList(heard.values()).join(u", "_s)));
+    }
+
     void runningTimesTickOnTheSharedSecond()
     {
         SecondClock &clock = SecondClock::shared();

@@ -94,7 +94,8 @@ Item {
             running: visible
             text: visible ? root.model.metaClock : ""
             font.family: Theme.monoFamily
-            font.pixelSize: root.size
+            // In whole pixels, as the line's texts take the size.
+            font.pixelSize: Math.floor(root.size)
             color: Theme.blue
             verticalAlignment: Text.AlignVCenter
             height: root.height
