@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QList>
+#include <QProcess>
 #include <QString>
 
 #include <functional>
@@ -26,9 +27,34 @@ inline void plainShell()
     qunsetenv("ENV");
 }
 
+// The shell tasks' folder as a task's worktree is: a git repository with a
+// base commit (without one, the first output's change tracking fails and
+// the window shows an error sheet over the page being measured).
+inline QString gitRepository(const QString &folder)
+{
+    const auto git = [&folder](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("git"),
+                      QStringList{QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
+                                  QStringLiteral("-c"), QStringLiteral("user.email=bench@example.invalid")}
+                          + arguments);
+        process.waitForFinished(30000);
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+            ? QString::fromUtf8(process.readAllStandardOutput()).trimmed()
+            : QString();
+    };
+    if (!QDir(folder).exists(QStringLiteral(".git"))) {
+        git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("varnel/terminal")});
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
+             QStringLiteral("Base")});
+    }
+    return git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+}
+
 inline QList<TaskItem> shellTasks(int count, const QString &folder)
 {
     QDir().mkpath(folder);
+    const QString base = gitRepository(folder);
     QList<TaskItem> tasks;
     for (int i = 0; i < count; ++i) {
         TaskItem t;
@@ -36,6 +62,8 @@ inline QList<TaskItem> shellTasks(int count, const QString &folder)
         t.agent = AgentKind::shell;
         t.status = TaskStatus::idle;
         t.worktree = folder;
+        t.branch = QStringLiteral("varnel/terminal");
+        t.baseCommit = base;
         t.createdAt = QDateTime::currentDateTimeUtc();
         tasks.append(t);
     }

@@ -12,6 +12,9 @@
 // may be running other work meanwhile), the frames drawn and the gaps
 // between them, and the longest single events by who received them.
 //
+// The three phases run three times over (the flood stopped in between), and
+// each figure is printed as min / median / max of the three.
+//
 // It runs twice, each in a child process of its own: on the offscreen
 // platform, and on xcb with OpenGL (Mesa) under a private Xvfb with Qt's
 // default (threaded) render loop, the way a desktop draws the window.
@@ -35,10 +38,12 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -91,6 +96,20 @@ public:
 private:
     int depth = 0;
 };
+
+// min / median / max of the runs.
+QByteArray spread(std::vector<double> v, const char *format = "%.1f")
+{
+    if (v.empty())
+        return "-";
+    std::sort(v.begin(), v.end());
+    const auto one = [format](double x) {
+        char out[32];
+        std::snprintf(out, sizeof out, format, x);
+        return QByteArray(out);
+    };
+    return one(v.front()) + " / " + one(v[v.size() / 2]) + " / " + one(v.back());
+}
 
 struct Phase
 {
@@ -244,27 +263,46 @@ int main(int argc, char **argv)
         t.start();
         BenchTerminals::waitFor([&] { return t.elapsed() >= ms; }, ms + 5000);
     };
-    const auto print = [](const char *title, const Phase &p) {
-        std::printf("%s (%.1f s, %d switches)\n", title, p.seconds, p.switches);
-        std::printf("  event-loop stalls over 16 ms, wall clock: %lld, worst %.1f ms\n", (long long)p.wall.count,
-                    p.wall.worstNs / 1e6);
-        std::printf("  GUI thread busy over 16 ms without a turn (its own CPU time): %lld, worst %.1f ms\n",
-                    (long long)p.cpu.count, p.cpu.worstNs / 1e6);
-        std::printf("  frames: %lld (%.1f per second), frame-to-frame gaps over 16 ms: %lld, worst %.1f ms\n",
-                    (long long)p.frames, p.frames / p.seconds, (long long)p.frameGaps.count, p.frameGaps.worstNs / 1e6);
-        if (p.switches > 0)
-            std::printf("  one selection change itself (GUI thread CPU until the store returns): mean %.1f ms, "
-                        "worst %.1f ms, %lld over 16 ms\n",
-                        p.switchTotalNs / 1e6 / p.switches, p.switchCost.worstNs / 1e6, (long long)p.switchCost.count);
+    const auto print = [](const char *title, const std::vector<Phase> &runs) {
+        std::vector<double> seconds, switches, wallCount, wallWorst, cpuCount, cpuWorst, frameCount, perSecond, gapCount,
+            gapWorst, switchMean, switchWorst, switchOver;
+        for (const Phase &p : runs) {
+            seconds.push_back(p.seconds);
+            switches.push_back(p.switches);
+            wallCount.push_back(double(p.wall.count));
+            wallWorst.push_back(p.wall.worstNs / 1e6);
+            cpuCount.push_back(double(p.cpu.count));
+            cpuWorst.push_back(p.cpu.worstNs / 1e6);
+            frameCount.push_back(double(p.frames));
+            perSecond.push_back(p.frames / p.seconds);
+            gapCount.push_back(double(p.frameGaps.count));
+            gapWorst.push_back(p.frameGaps.worstNs / 1e6);
+            switchMean.push_back(p.switches > 0 ? p.switchTotalNs / 1e6 / p.switches : 0);
+            switchWorst.push_back(p.switchCost.worstNs / 1e6);
+            switchOver.push_back(double(p.switchCost.count));
+        }
+        std::printf("%s (%s s, %s switches; %zu runs, min / median / max)\n", title, spread(seconds).constData(),
+                    spread(switches, "%.0f").constData(), runs.size());
+        std::printf("  event-loop stalls over 16 ms, wall clock: %s, worst %s ms\n", spread(wallCount, "%.0f").constData(),
+                    spread(wallWorst).constData());
+        std::printf("  GUI thread busy over 16 ms without a turn (its own CPU time): %s, worst %s ms\n",
+                    spread(cpuCount, "%.0f").constData(), spread(cpuWorst).constData());
+        std::printf("  frames: %s (%s per second), frame-to-frame gaps over 16 ms: %s, worst %s ms\n",
+                    spread(frameCount, "%.0f").constData(), spread(perSecond).constData(),
+                    spread(gapCount, "%.0f").constData(), spread(gapWorst).constData());
+        if (!runs.empty() && runs.front().switches > 0)
+            std::printf("  one selection change itself (GUI thread CPU until the store returns): mean %s ms, "
+                        "worst %s ms, over 16 ms %s\n",
+                        spread(switchMean).constData(), spread(switchWorst).constData(),
+                        spread(switchOver, "%.0f").constData());
     };
-    const auto printReceivers = [&app] {
-        std::printf("  longest single events (GUI thread CPU) by receiver, those with any over 16 ms:\n");
-        for (auto it = app.byReceiver.cbegin(); it != app.byReceiver.cend(); ++it) {
+    const auto printReceivers = [](const QHash<QByteArray, Stalls> &byReceiver) {
+        std::printf("  longest single events (GUI thread CPU) by receiver, those with any over 16 ms (three runs):\n");
+        for (auto it = byReceiver.cbegin(); it != byReceiver.cend(); ++it) {
             if (it->count > 0)
                 std::printf("    %-40s %4lld over 16 ms, worst %.1f ms\n", it.key().constData(),
                             (long long)it->count, it->worstNs / 1e6);
         }
-        app.byReceiver.clear();
     };
 
     std::printf("main window over %d tasks, %d shell terminals in varnel-pty sessions (platform %s)\n",
@@ -286,29 +324,48 @@ int main(int argc, char **argv)
         walk(window->contentItem(), true);
         std::printf("items in the window: %d, of them shown: %d\n", all, shown);
     }
-    app.measuring = true;
-    const Phase idle = run(5000, true);
-    app.measuring = false;
-    print("switching among idle terminals every 250 ms", idle);
-    printReceivers();
+    // The receivers' longest events are kept over the three runs.
+    QHash<QByteArray, Stalls> idleReceivers, floodReceivers, bothReceivers;
+    const auto keep = [&app](QHash<QByteArray, Stalls> &into) {
+        for (auto it = app.byReceiver.cbegin(); it != app.byReceiver.cend(); ++it) {
+            Stalls &s = into[it.key()];
+            s.count += it->count;
+            s.worstNs = std::max(s.worstNs, it->worstNs);
+        }
+        app.byReceiver.clear();
+    };
+    std::vector<Phase> idleRuns, floodRuns, bothRuns;
+    for (int round = 0; round < 3; ++round) {
+        app.measuring = true;
+        idleRuns.push_back(run(5000, true));
+        app.measuring = false;
+        keep(idleReceivers);
 
-    bench.store->navigation().setSelectedTaskID(flooding);
-    TerminalManager::shared().type(QStringLiteral("while :; do cat '%1'; done\n").arg(outputFile), flooding);
-    settle(1000);
-    app.measuring = true;
-    const Phase flood = run(5000, false);
-    app.measuring = false;
-    print("one terminal flooding, shown, no switching", flood);
-    printReceivers();
+        bench.store->navigation().setSelectedTaskID(flooding);
+        TerminalManager::shared().type(QStringLiteral("while :; do cat '%1'; done\n").arg(outputFile), flooding);
+        settle(1000);
+        app.measuring = true;
+        floodRuns.push_back(run(5000, false));
+        app.measuring = false;
+        keep(floodReceivers);
 
-    app.measuring = true;
-    const Phase both = run(10000, true);
-    app.measuring = false;
-    print("one terminal flooding while the selection switches every 250 ms", both);
-    printReceivers();
-    if (TerminalEngine *engine = BenchTerminals::engineOf(flooding))
-        std::printf("flooding terminal had %lld bytes waiting for its engine at the end\n",
-                    (long long)engine->pendingBytes());
+        app.measuring = true;
+        bothRuns.push_back(run(10000, true));
+        app.measuring = false;
+        keep(bothReceivers);
+        if (TerminalEngine *engine = BenchTerminals::engineOf(flooding))
+            std::printf("run %d: the flooding terminal had %lld bytes waiting for its engine at the end\n", round + 1,
+                        (long long)engine->pendingBytes());
+        // The flood stopped, and the shells quiet, before the next round.
+        TerminalManager::shared().type(QStringLiteral("\x03"), flooding);
+        settle(2000);
+    }
+    print("switching among idle terminals every 250 ms", idleRuns);
+    printReceivers(idleReceivers);
+    print("one terminal flooding, shown, no switching", floodRuns);
+    printReceivers(floodReceivers);
+    print("one terminal flooding while the selection switches every 250 ms", bothRuns);
+    printReceivers(bothReceivers);
     std::fflush(stdout);
     return 0;
 }

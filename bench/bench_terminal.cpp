@@ -17,7 +17,9 @@
 //      the last of its output is on the screen. It is measured twice, each
 //      in a child process of its own: on the offscreen platform, and on xcb
 //      with OpenGL (Mesa) under a private Xvfb, the way a desktop draws it
-//      with Qt's default (threaded) render loop.
+//      with Qt's default (threaded) render loop. The frames are counted
+//      apart: the main window's, and those of the pane a flooding terminal
+//      draws in on its own.
 //
 // Each case runs three times; the figures are min / median / max.
 //
@@ -30,7 +32,9 @@
 #include "Store/Navigation.h"
 #include "Terminal/PtyProcess.h"
 #include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalSession.h"
+#include "Terminal/TerminalViews.h"
 #include "support/VirtualDisplay.h"
 
 #include <QApplication>
@@ -309,7 +313,7 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size,
         const Case &c = pc.full;
         std::printf("  %s into a bare pseudo-terminal, read and dropped (what it gives): %s MB/s\n", c.name,
                     barePtyRates(c).text().constData());
-        Spread rate, cpuRate, cpuSeconds, frameCount, busy, engineBlock, windowBlock, fed, blocked;
+        Spread rate, cpuRate, cpuSeconds, frameCount, paneCount, busy, engineBlock, windowBlock, fed, blocked;
         for (int run = 0; run < 3; ++run) {
             ++runNumber;
             // The end shows as a line the typed command itself does not hold.
@@ -349,6 +353,8 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size,
             wall.start();
             app.longestEngineNs = app.longestWindowNs = app.longestOtherNs = 0;
             const int framesBefore = frames;
+            TerminalItem *item = TerminalViews::shared().item(id);
+            const int paneBefore = item ? item->paneFrames() : 0;
             const qint64 cpuStart = threadCpuNs();
             const qint64 processStart = processCpuNs();
             QElapsedTimer clock;
@@ -356,10 +362,17 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size,
             app.measuring = true;
             heartbeat.start();
             TerminalManager::shared().type(line, id);
+            // The screen is read for the end's mark at most every 10 ms: read
+            // at each turn of the event loop, it held the parser back and cost
+            // the GUI thread more than the terminal itself.
+            QElapsedTimer looked;
+            looked.start();
             const bool ended = BenchTerminals::waitFor(
                 [&] {
-                    return engine->pendingBytes() == 0
-                        && engine->screenTail(3).contains(QStringLiteral("\n") + mark);
+                    if (engine->pendingBytes() != 0 || looked.elapsed() < 10)
+                        return false;
+                    looked.restart();
+                    return engine->screenTail(3).contains(QStringLiteral("\n") + mark);
                 },
                 600000);
             // The last of it shown.
@@ -376,6 +389,7 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size,
             cpuRate.add(mb(c.bytes) / ((threadCpuNs() - cpuStart) / 1e9));
             cpuSeconds.add((processCpuNs() - processStart) / 1e9);
             frameCount.add(frames - framesBefore);
+            paneCount.add(item ? item->paneFrames() - paneBefore : 0);
             busy.add(longestBusy / 1e6);
             engineBlock.add(app.longestEngineNs / 1e6);
             windowBlock.add(app.longestWindowNs / 1e6);
@@ -386,8 +400,9 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size,
                     "(min / median / max)\n",
                     c.name, mb(c.bytes), rate.text().constData());
         std::printf("    the app's processor time, every thread: %s s; per CPU second of the GUI thread: %s MB; "
-                    "frames drawn %s\n",
-                    cpuSeconds.text().constData(), cpuRate.text().constData(), frameCount.text("%.0f").constData());
+                    "frames of the window %s, of the terminal's own pane %s\n",
+                    cpuSeconds.text().constData(), cpuRate.text().constData(), frameCount.text("%.0f").constData(),
+                    paneCount.text("%.0f").constData());
         std::printf("    longest GUI busy stretch %s ms; longest engine slice %s ms; longest window event %s ms\n",
                     busy.text().constData(), engineBlock.text().constData(), windowBlock.text().constData());
         std::printf("    output waiting for the engine %s %% of the time; the GUI thread waiting off the processor "

@@ -201,10 +201,16 @@ bool TerminalManager::isRunning(const QUuid &id) const
 
 QCoro::Task<TerminalFront::Holder> TerminalManager::front(QUuid id)
 {
-    using Holder = TerminalFront::Holder;
+    QCoro::Task<Front> looking = lookAtFront(id);
+    const Front seen = co_await std::move(looking);
+    co_return seen.holder;
+}
+
+QCoro::Task<TerminalManager::Front> TerminalManager::lookAtFront(QUuid id)
+{
     TerminalSession *session = m_views.value(id);
     if (!session || m_dead.contains(id))
-        co_return Holder::unknown;
+        co_return Front{};
     const QSet<QString> shells = TerminalFront::shellNames(m_shellOf.value(id));
     // A session's terminal is its server's: the server says which group is
     // in front. A terminal of our own is asked directly.
@@ -214,18 +220,18 @@ QCoro::Task<TerminalFront::Holder> TerminalManager::front(QUuid id)
         // another is installed meanwhile.
         const std::shared_ptr<const SessionServer> sessions = m_sessions;
         if (!sessions)
-            co_return Holder::unknown;
+            co_return Front{};
         auto look = [sessions, socket, shells] {
             const std::optional<qint64> group = sessions->foreground(socket);
-            return group ? TerminalFront::holder(*group, shells) : Holder::unknown;
+            return group ? Front{TerminalFront::holder(*group, shells), *group} : Front{};
         };
-        const Holder holder = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
-        co_return holder;
+        const Front seen = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
+        co_return seen;
     }
     const qint64 group = session->process() ? session->process()->foregroundGroup() : 0;
-    auto look = [group, shells] { return TerminalFront::holder(group, shells); };
-    const Holder holder = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
-    co_return holder;
+    auto look = [group, shells] { return Front{TerminalFront::holder(group, shells), group}; };
+    const Front seen = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
+    co_return seen;
 }
 
 bool TerminalManager::type(const QString &text, const QUuid &id)
@@ -334,12 +340,13 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
         // login files) is looked at again; one that stays there is one.
         QElapsedTimer looked;
         looked.start();
+        Front before;
         for (;;) {
-            QCoro::Task<TerminalFront::Holder> looking = front(id);
-            const TerminalFront::Holder holder = co_await std::move(looking);
+            QCoro::Task<Front> looking = lookAtFront(id);
+            before = co_await std::move(looking);
             if (!self)
                 co_return false;
-            if (holder == TerminalFront::Holder::program)
+            if (before.holder == TerminalFront::Holder::program)
                 break;
             if (looked.elapsed() >= kFrontWaitMs || !m_views.contains(id) || m_dead.contains(id))
                 co_return false;
@@ -354,8 +361,26 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
         const Typed typed = co_await std::move(typing);
         if (!self || typed == Typed::lost)
             co_return false;
-        if (typed == Typed::shown)
+        if (typed == Typed::shown) {
+            // The program seen in front may have been a short one the shell
+            // ran (a person's command in the shell the terminal fell back
+            // to): once it ends, the text typed meanwhile is the shell's
+            // next command line, and the Enter would run it. So the Enter
+            // goes only while the same program still holds the terminal;
+            // otherwise it is never sent, and a shell in front has its line
+            // cleared (Ctrl+U: the terminal's own kill key, and the shells'
+            // line editors do the same) so no later Enter runs it either.
+            QCoro::Task<Front> lookingAgain = lookAtFront(id);
+            const Front after = co_await std::move(lookingAgain);
+            if (!self)
+                co_return false;
+            if (after.holder != TerminalFront::Holder::program || after.group != before.group) {
+                if (after.holder == TerminalFront::Holder::shell)
+                    type(QStringLiteral("\x15"), id);
+                co_return false;
+            }
             co_return type(QStringLiteral("\r"), id);
+        }
     }
     co_return false;
 }

@@ -86,7 +86,9 @@ public:
     bool type(const QString &text, const QUuid &id);
     // Types a message and Enter once the program takes messages; false,
     // with nothing typed, when the terminal is gone or its foreground is not
-    // a program (a shell, or it cannot be told).
+    // a program (a shell, or it cannot be told). False too, with no Enter,
+    // when the program gave the terminal up while the text was typed: a
+    // shell then in front has the text taken off its line.
     QCoro::Task<bool> submit(QString text, QUuid id);
     void press(Key key, const QUuid &id);
     std::optional<QString> tail(const QUuid &id, int lines) const;
@@ -121,6 +123,13 @@ Q_SIGNALS:
     void appearanceChanged();
 
 private:
+    // What holds the terminal's foreground, and its process group (0 when
+    // it cannot be told).
+    struct Front {
+        TerminalFront::Holder holder = TerminalFront::Holder::unknown;
+        qint64 group = 0;
+    };
+    QCoro::Task<Front> lookAtFront(QUuid id);
     // Waits until the program takes a message; false when it never will.
     QCoro::Task<bool> untilReady(QUuid id);
     // Types a message's text and waits until the program took it in.

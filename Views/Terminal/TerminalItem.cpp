@@ -2,6 +2,7 @@
 #include "Terminal/TerminalFonts.h"
 
 #include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalPane.h"
 #include "Terminal/TerminalRowsNode.h"
 
 #include <QClipboard>
@@ -15,8 +16,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
+
+// Output that comes for this long without a pause of kOutputPauseMs is a
+// flood, drawn in the terminal's own pane; the pane gives the terminal back
+// to the scene after kPaneQuietMs without output.
+constexpr int kPaneAfterMs = 300;
+constexpr int kOutputPauseMs = 150;
+constexpr int kPaneQuietMs = 300;
 
 int engineModifiers(Qt::KeyboardModifiers mods)
 {
@@ -83,7 +92,165 @@ TerminalItem::TerminalItem(QQuickItem *parent)
     setActiveFocusOnTab(true);
     setImplicitSize(900, 520);
     m_font = TerminalFonts::font(QStringLiteral("JetBrains Mono"), 12);
+    m_paneTimer.setSingleShot(true);
+    m_paneTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paneTimer, &QTimer::timeout, this, &TerminalItem::paneFrame);
+    m_paneQuiet.setSingleShot(true);
+    m_paneQuiet.setInterval(kPaneQuietMs);
+    // Output comes thousands of times a second in a flood: rather than start
+    // the timer again each time, it looks when it fires how long the
+    // output has been quiet, and waits out the rest.
+    connect(&m_paneQuiet, &QTimer::timeout, this, [this] {
+        const qint64 quiet = m_lastOutput.isValid() ? m_lastOutput.elapsed() : qint64(kPaneQuietMs);
+        if (m_inPane && quiet < kPaneQuietMs)
+            m_paneQuiet.start(int(kPaneQuietMs - quiet));
+        else
+            leavePane();
+    });
     updateMetrics();
+}
+
+TerminalItem::~TerminalItem()
+{
+    disconnect(m_paneSwaps);
+    delete m_pane.data();
+}
+
+bool TerminalItem::inPane() const
+{
+    return m_inPane && m_paneShown && m_pane && m_pane->showing();
+}
+
+int TerminalItem::paneFrames() const
+{
+    return m_pane ? m_pane->framesDrawn() : 0;
+}
+
+void TerminalItem::requestFrame(bool output)
+{
+    if (output) {
+        if (!m_lastOutput.isValid() || m_lastOutput.elapsed() > kOutputPauseMs)
+            m_outputRun.start();
+        m_lastOutput.start();
+        if (!m_inPane && m_outputRun.elapsed() >= kPaneAfterMs)
+            enterPane();
+    }
+    // Until the pane's first picture is on the screen the scene draws the
+    // terminal, as before the flood.
+    if (!m_paneShown)
+        m_pacer.request(output);
+    if (!m_inPane)
+        return;
+    if (output && !m_paneQuiet.isActive())
+        m_paneQuiet.start(kPaneQuietMs);
+    if (!m_paneTimer.isActive()) {
+        const qint64 since = m_sincePaneFrame.isValid() ? m_sincePaneFrame.elapsed() : qint64(TerminalFramePacer::kFloodFrameMs);
+        m_paneTimer.start(int(std::max<qint64>(0, TerminalFramePacer::kFloodFrameMs - since)));
+    }
+}
+
+void TerminalItem::enterPane()
+{
+    QRect shown;
+    QPointF origin;
+    if (!m_engine || !window() || !TerminalPane::fits(this, shown, origin))
+        return;
+    // Still showing its last picture until the scene's frame is on the
+    // screen: it is placed again once it has gone.
+    if (m_pane && m_pane->isVisible())
+        return;
+    if (!m_pane) {
+        // On the window's thread, for each picture: copies of what it shows,
+        // painted on the pane's own thread.
+        ++m_paneSerial;
+        m_pane = new TerminalPane(window(), [this]() -> TerminalPane::Paint {
+            if (!m_engine)
+                return {};
+            auto screen = std::make_shared<TerminalScreen>();
+            screen->capture(*m_engine, m_scrollOffset);
+            // Fonts of its own for the pane's thread, kept while the look
+            // stays the same.
+            if (!m_panePainter)
+                m_panePainter = std::make_shared<const TerminalPainter>(m_painter.separateCopy());
+            return [screen, painter = m_panePainter, palette = m_palette, selection = m_selection,
+                    focused = hasActiveFocus(), size = size()](QPainter *p) {
+                painter->paint(p, *screen, palette, selection, focused, size);
+            };
+        });
+        connect(m_pane, &TerminalPane::mainFrameDone, this, &TerminalItem::checkPane);
+        connect(m_pane, &TerminalPane::onScreen, this, &TerminalItem::paneOnScreen);
+        // On the render thread: the frame that draws the terminal in the
+        // scene again is on the screen, and the pane may go.
+        m_paneSwaps = connect(
+            window(), &QQuickWindow::frameSwapped, this,
+            [this] {
+                if (m_sceneDrawn.exchange(false))
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (!m_inPane && m_pane)
+                                m_pane->hide();
+                        },
+                        Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    }
+    m_inPane = true;
+    m_paneShown = false;
+    m_pane->place(shown, origin);
+    m_paneQuiet.start(kPaneQuietMs);
+    // The scene's next frame reads what lies behind the terminal, before
+    // drawing it as ever.
+    update();
+}
+
+void TerminalItem::paneOnScreen()
+{
+    if (!m_inPane || m_paneShown)
+        return;
+    // The pane shows the terminal: the scene leaves it out from now on.
+    m_paneShown = true;
+    update();
+}
+
+void TerminalItem::leavePane()
+{
+    if (!m_inPane)
+        return;
+    const bool wasShown = m_paneShown;
+    m_inPane = false;
+    m_paneShown = false;
+    m_paneQuiet.stop();
+    m_paneTimer.stop();
+    m_outputRun.invalidate();
+    m_lastOutput.invalidate();
+    m_pane->place(QRect());
+    // The scene will not draw the terminal, or has drawn it all along:
+    // nothing to wait for.
+    if (!wasShown || !isVisible() || !window())
+        m_pane->hide();
+    repaintAll();
+}
+
+void TerminalItem::checkPane()
+{
+    if (!m_inPane)
+        return;
+    QRect shown;
+    QPointF origin;
+    // Covered, clipped, faded or moved: the scene draws it again (and the
+    // pane comes back at its new place if the flood goes on).
+    if (!m_engine || !TerminalPane::fits(this, shown, origin) || shown != m_pane->placed()
+        || origin != m_pane->placedOrigin())
+        leavePane();
+}
+
+void TerminalItem::paneFrame()
+{
+    if (!m_inPane)
+        return;
+    m_sincePaneFrame.start();
+    m_pane->redraw();
 }
 
 void TerminalItem::setEngine(TerminalEngine *engine)
@@ -126,6 +293,7 @@ void TerminalItem::setFontPointSize(qreal size)
 void TerminalItem::updateMetrics()
 {
     m_painter.setFont(m_font);
+    m_panePainter.reset();
     fitEngineToSize();
     Q_EMIT fontChanged();
     repaintAll();
@@ -238,7 +406,7 @@ void TerminalItem::repaintAll(bool output)
 {
     m_allDirty = true;
     m_dirtyBlocks.clear();
-    m_pacer.request(output);
+    requestFrame(output);
 }
 
 void TerminalItem::markLine(qint64 line)
@@ -258,16 +426,26 @@ void TerminalItem::markRows(int first, int last)
         for (qint64 b = from; b <= to; ++b)
             m_dirtyBlocks.insert(b);
     }
-    m_pacer.request(true);
+    requestFrame(true);
 }
 
 void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
+        leavePane();
+        // A pane belongs to the window it lies over. A terminal taken from
+        // one page to another of the same window (the selected task
+        // switching) keeps it: a native window is not made for each switch.
+        if (m_pane && data.window && m_pane->parent() != data.window) {
+            disconnect(m_paneSwaps);
+            delete m_pane.data();
+        }
         m_pacer.setWindow(data.window);
         repaintAll();
     } else if (change == ItemVisibleHasChanged) {
+        if (!isVisible())
+            leavePane();
         // A terminal not shown keeps its lines, not pictures of them: its
         // blocks go in the next update, and come back drawn afresh.
         repaintAll();
@@ -286,14 +464,31 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         node = new TerminalRowsNode;
         m_allDirty = true;
     }
+    // While a pane is placed, what lies behind the terminal is read before
+    // the lines are drawn.
+    if (m_inPane && m_pane) {
+        if (!node->reader() || node->readerKey() != m_paneSerial)
+            node->setReader(m_pane->createReader(size()), m_paneSerial);
+        else
+            TerminalPane::resizeReader(node->reader(), size());
+    } else {
+        node->setReader(nullptr, 0);
+    }
+    if (m_paneShown) {
+        // The pane shows the terminal: the scene draws what lies behind it.
+        node->clear();
+        m_allDirty = true;
+        return node;
+    }
     QElapsedTimer cost;
     cost.start();
-    // The parser thread waits while the frame reads the lines.
-    const TerminalEngine::Hold held = m_engine->hold();
+    // The lines shown are copied in one short hold: the parser thread goes
+    // on while the frame draws them.
+    m_screen.capture(*m_engine, m_scrollOffset);
     // The cursor's old and new places are drawn again.
-    const QPoint cursor = m_engine->cursor();
-    const qint64 cursorLine = m_engine->cursorVisible() && cursor.y() + m_scrollOffset < m_engine->rows()
-        ? m_engine->historyEnd() + cursor.y()
+    const QPoint cursor = m_screen.cursor;
+    const qint64 cursorLine = m_screen.cursorVisible && cursor.y() + m_scrollOffset < m_screen.rows
+        ? m_screen.historyEnd + cursor.y()
         : -1;
     if (cursorLine != m_drawnCursorLine) {
         if (m_drawnCursorLine >= 0)
@@ -303,11 +498,10 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         m_drawnCursorLine = cursorLine;
     }
     TerminalRowsNode::Frame frame;
-    frame.engine = m_engine;
+    frame.screen = &m_screen;
     frame.painter = &m_painter;
     frame.palette = &m_palette;
     frame.selection = &m_selection;
-    frame.scrollOffset = m_scrollOffset;
     frame.focused = hasActiveFocus();
     frame.size = size();
     frame.pixelRatio = window()->effectiveDevicePixelRatio();
@@ -316,6 +510,7 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     node->update(window(), frame);
     m_dirtyBlocks.clear();
     m_allDirty = false;
+    m_sceneDrawn = true;
     m_pacer.setFrameCost(cost.nsecsElapsed());
     return node;
 }

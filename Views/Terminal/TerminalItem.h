@@ -6,11 +6,17 @@
 #include "Terminal/TerminalPalette.h"
 #include "Terminal/TerminalSelection.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <memory>
+
+class TerminalPane;
 
 // Draws a terminal engine's screen and history, and turns keys, mouse,
 // wheel and pastes into the engine's input. Plain Ctrl keys belong to the
@@ -21,6 +27,12 @@
 // graph (TerminalRowsNode): a frame draws the blocks whose lines changed and
 // moves the others, and frames come at most once per frame interval however
 // fast the output arrives, and less often while it floods (TerminalFramePacer).
+//
+// Output that keeps flooding in is drawn in a pane of its own over the
+// terminal's area (TerminalPane, on X with OpenGL, when nothing of the scene
+// lies over it): its frames then cost the terminal's pixels, not the whole
+// window's. Once the output has been quiet a moment, or anything else would
+// show over it, the scene draws the terminal again.
 class TerminalItem : public QQuickItem
 {
     Q_OBJECT
@@ -36,6 +48,7 @@ class TerminalItem : public QQuickItem
 
 public:
     explicit TerminalItem(QQuickItem *parent = nullptr);
+    ~TerminalItem() override;
 
     TerminalEngine *engine() const { return m_engine; }
     void setEngine(TerminalEngine *engine);
@@ -59,6 +72,10 @@ public:
     void setForegroundColor(const QColor &color);
     QColor backgroundColor() const { return m_palette.background; }
     void setBackgroundColor(const QColor &color);
+
+    // Whether the terminal shows in its own pane now, and its frames there.
+    bool inPane() const;
+    int paneFrames() const;
 
     QSizeF cellSize() const { return {m_painter.cellWidth(), m_painter.cellHeight()}; }
 
@@ -111,6 +128,13 @@ private:
     // Screen rows first..last changed; drawn in a frame to come.
     void markRows(int first, int last);
     void markLine(qint64 line);
+    // A frame for the scene or for the pane, whichever shows the terminal.
+    void requestFrame(bool output);
+    void enterPane();
+    void leavePane();
+    void paneFrame();
+    void paneOnScreen();
+    void checkPane();
     Position positionAt(QPointF point) const;
     QPoint cellAt(QPointF point) const;
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
@@ -121,6 +145,7 @@ private:
     bool m_dark = true;
     QFont m_font;
     TerminalPainter m_painter;
+    TerminalScreen m_screen; // what the last frame drew, copied from the engine
 
     int m_scrollOffset = 0;
     qint64 m_lastHistoryEnd = 0;
@@ -137,4 +162,21 @@ private:
     qint64 m_markedHistoryEnd = 0;
     qint64 m_drawnCursorLine = -1; // where the cursor was drawn, if anywhere
     TerminalFramePacer m_pacer;
+
+    // The pane a flood is drawn in, while `m_inPane`; the scene leaves the
+    // terminal out only once the pane's first picture is on the screen
+    // (`m_paneShown`), and the pane hides once the scene has drawn the
+    // terminal again (the render thread tells).
+    QPointer<TerminalPane> m_pane;
+    bool m_inPane = false;
+    bool m_paneShown = false;
+    std::shared_ptr<const TerminalPainter> m_panePainter; // the pane thread's fonts
+    quint64 m_paneSerial = 0; // which pane the scene's reader node reads for
+    std::atomic_bool m_sceneDrawn{false};
+    QElapsedTimer m_outputRun;  // since output began coming without a pause
+    QElapsedTimer m_lastOutput; // since output last came
+    QElapsedTimer m_sincePaneFrame;
+    QTimer m_paneTimer;
+    QTimer m_paneQuiet;
+    QMetaObject::Connection m_paneSwaps;
 };

@@ -32,28 +32,72 @@ void TerminalPainter::setFont(const QFont &font)
     m_ascent = metrics.ascent();
 }
 
+TerminalPainter TerminalPainter::separateCopy() const
+{
+    TerminalPainter copy = *this;
+    // A font copied shares its data (and the engines cached in it) until
+    // it is changed: changed and changed back, it has data of its own.
+    for (QFont &font : copy.m_fonts) {
+        if (font.pointSizeF() > 0) {
+            const qreal size = font.pointSizeF();
+            font.setPointSizeF(size + 1);
+            font.setPointSizeF(size);
+        } else {
+            const int size = font.pixelSize();
+            font.setPixelSize(size + 1);
+            font.setPixelSize(size);
+        }
+    }
+    return copy;
+}
+
 const QFont &TerminalPainter::fontFor(uint16_t attrs, bool shaped) const
 {
     const int index = ((attrs & TerminalCell::Bold) ? 1 : 0) + ((attrs & TerminalCell::Italic) ? 2 : 0) + (shaped ? 0 : 4);
     return m_fonts[index];
 }
 
-void TerminalPainter::paint(QPainter *painter, const TerminalEngine &engine, const TerminalPalette &palette,
-                            const TerminalSelection &selection, int scrollOffset, bool focused, QSizeF size) const
+void TerminalScreen::capture(const TerminalEngine &engine, int scrollOffset)
 {
-    const int rows = engine.rows();
-    const int columns = engine.columns();
-    const qint64 top = engine.historyEnd() - scrollOffset;
-    const bool screenReverse = engine.reverseVideo();
+    const TerminalEngine::Hold held = engine.hold();
+    rows = engine.rows();
+    columns = engine.columns();
+    historyEnd = engine.historyEnd();
+    top = historyEnd - scrollOffset;
+    cursor = engine.cursor();
+    cursorVisible = engine.cursorVisible();
+    cursorShape = engine.cursorShape();
+    reverseVideo = engine.reverseVideo();
+    lines.resize(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        TerminalLine &into = lines[size_t(row)];
+        if (const TerminalLine *found = engine.lineAt(top + row)) {
+            into = *found;
+        } else {
+            into.cells.clear();
+            into.extras.clear();
+            into.plainFrom = UINT32_MAX;
+        }
+    }
+}
+
+void TerminalPainter::paint(QPainter *painter, const TerminalScreen &screen, const TerminalPalette &palette,
+                            const TerminalSelection &selection, bool focused, QSizeF size) const
+{
+    const int rows = screen.rows;
+    const int columns = screen.columns;
+    const qint64 top = screen.top;
+    const int scrollOffset = int(screen.historyEnd - screen.top);
+    const bool screenReverse = screen.reverseVideo;
     const QColor opaqueBackground = [&palette] {
         QColor c = palette.background;
         c.setAlpha(255);
         return c;
     }();
 
-    const QPoint cursor = engine.cursor();
+    const QPoint cursor = screen.cursor;
     const int cursorRow = cursor.y() + scrollOffset;
-    const bool drawCursor = engine.cursorVisible() && cursorRow < rows;
+    const bool drawCursor = screen.cursorVisible && cursorRow < rows;
 
     if (palette.background.alpha() > 0)
         painter->fillRect(painter->hasClipping() ? painter->clipBoundingRect() : QRectF(QPointF(0, 0), size),
@@ -74,7 +118,7 @@ void TerminalPainter::paint(QPainter *painter, const TerminalEngine &engine, con
     QString run;
     for (int row = firstRow; row <= lastRow; ++row) {
         const qint64 lineId = top + row;
-        const TerminalLine *found = engine.lineAt(lineId);
+        const TerminalLine *found = screen.line(lineId);
         const TerminalLine &line = found ? *found : blank;
         const int count = std::min<int>(columns, int(line.cells.size()));
         const qreal y = row * m_cellHeight;
@@ -207,9 +251,9 @@ void TerminalPainter::paint(QPainter *painter, const TerminalEngine &engine, con
                 painter->setPen(QPen(palette.cursor, 1));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-            } else if (engine.cursorShape() == TerminalEngine::CursorShape::Bar) {
+            } else if (screen.cursorShape == TerminalEngine::CursorShape::Bar) {
                 painter->fillRect(QRectF(x, y, 2, m_cellHeight), palette.cursor);
-            } else if (engine.cursorShape() == TerminalEngine::CursorShape::Underline) {
+            } else if (screen.cursorShape == TerminalEngine::CursorShape::Underline) {
                 painter->fillRect(QRectF(x, y + m_cellHeight - 2, w, 2), palette.cursor);
             } else {
                 painter->fillRect(box, palette.cursor);

@@ -1,6 +1,5 @@
 #include "Terminal/TerminalRowsNode.h"
 
-#include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalPainter.h"
 #include "Terminal/TerminalPalette.h"
 
@@ -30,17 +29,44 @@ void TerminalRowsNode::dropBlock(Block &block)
     block.node = nullptr;
 }
 
+void TerminalRowsNode::clear()
+{
+    for (Block &block : m_blocks)
+        dropBlock(block);
+    m_blocks.clear();
+    if (m_rest) {
+        removeChildNode(m_rest);
+        delete m_rest;
+        m_rest = nullptr;
+    }
+    m_drawn = 0;
+}
+
+void TerminalRowsNode::setReader(QSGNode *reader, quint64 key)
+{
+    if (reader == m_reader)
+        return;
+    if (m_reader) {
+        removeChildNode(m_reader);
+        delete m_reader;
+    }
+    m_reader = reader;
+    m_readerKey = reader ? key : 0;
+    if (m_reader)
+        prependChildNode(m_reader);
+}
+
 void TerminalRowsNode::update(QQuickWindow *window, const Frame &frame)
 {
-    const TerminalEngine &engine = *frame.engine;
+    const TerminalScreen &screen = *frame.screen;
     const QSizeF cell(frame.painter->cellWidth(), frame.painter->cellHeight());
     const bool all = frame.all || frame.size != m_size || frame.pixelRatio != m_pixelRatio || cell != m_cell;
     m_size = frame.size;
     m_pixelRatio = frame.pixelRatio;
     m_cell = cell;
 
-    const int rows = engine.rows();
-    const qint64 top = engine.historyEnd() - frame.scrollOffset;
+    const int rows = screen.rows;
+    const qint64 top = screen.top;
     const qint64 first = blockOf(top);
     const qint64 last = blockOf(top + rows - 1);
     for (auto it = m_blocks.begin(); it != m_blocks.end();) {
@@ -98,12 +124,11 @@ void TerminalRowsNode::drawBlock(QQuickWindow *window, const Frame &frame, qint6
         QPainter painter(&image);
         // The painter draws screen rows: move the block's first line to the
         // image's top and keep to the block's lines.
-        const qint64 top = frame.engine->historyEnd() - frame.scrollOffset;
+        const qint64 top = frame.screen->top;
         const qreal shift = qreal(block * kBlockLines - top) * cellHeight;
         painter.translate(0, -shift);
         painter.setClipRect(QRectF(0, shift, frame.size.width(), kBlockLines * cellHeight));
-        frame.painter->paint(&painter, *frame.engine, *frame.palette, *frame.selection, frame.scrollOffset,
-                             frame.focused, frame.size);
+        frame.painter->paint(&painter, *frame.screen, *frame.palette, *frame.selection, frame.focused, frame.size);
     }
     QSGTexture *texture = window->createTextureFromImage(image);
     texture->setFiltering(QSGTexture::Nearest);

@@ -8,8 +8,8 @@
 class QQuickWindow;
 class QSGSimpleRectNode;
 class QSGSimpleTextureNode;
-class TerminalEngine;
 class TerminalPainter;
+struct TerminalScreen;
 class TerminalSelection;
 struct TerminalPalette;
 
@@ -26,11 +26,11 @@ public:
     static qint64 blockOf(qint64 line) { return line >= 0 ? line / kBlockLines : (line - kBlockLines + 1) / kBlockLines; }
 
     struct Frame {
-        const TerminalEngine *engine = nullptr;
+        // What is shown, copied from the engine for this frame.
+        const TerminalScreen *screen = nullptr;
         const TerminalPainter *painter = nullptr;
         const TerminalPalette *palette = nullptr;
         const TerminalSelection *selection = nullptr;
-        int scrollOffset = 0;
         bool focused = false;
         QSizeF size;
         qreal pixelRatio = 1;
@@ -44,6 +44,14 @@ public:
     // Brings the blocks up to date for this frame: those no longer shown go,
     // new and changed ones are drawn, and every block is placed.
     void update(QQuickWindow *window, const Frame &frame);
+    // Every block and the background go: the terminal is drawn elsewhere.
+    void clear();
+    // A node drawn before the lines (one that reads what lies behind them),
+    // owned by this one from now on; null takes it away. `key` tells which
+    // one it is.
+    void setReader(QSGNode *reader, quint64 key);
+    QSGNode *reader() const { return m_reader; }
+    quint64 readerKey() const { return m_readerKey; }
     // Blocks drawn by the last update, and blocks shown.
     int blocksDrawn() const { return m_drawn; }
     int blocksShown() const { return int(m_blocks.size()); }
@@ -58,6 +66,8 @@ private:
 
     QHash<qint64, Block> m_blocks;
     QSGSimpleRectNode *m_rest = nullptr; // the background below the last row
+    QSGNode *m_reader = nullptr;
+    quint64 m_readerKey = 0;
     QSizeF m_size;
     qreal m_pixelRatio = 0;
     QSizeF m_cell;

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void typeSubmitPressAndTail();
     void enterWaitsForABusyProgram();
     void aMessageIsNeverTypedIntoTheShell();
+    void aMessageIsNotSentOnceTheProgramGivesTheTerminalBack();
     void aMessageWaitsOutAStartUpQuestion();
     void endOfTheProgramIsReportedOnce();
     void closeEndsTheWholeTree();
@@ -420,14 +421,75 @@ void TestManager::aMessageIsNeverTypedIntoTheShell()
     QVERIFY2(!QFile::exists(marker), qPrintable(screen(session)));
 
     // The person starts a program from the shell: it holds the terminal
-    // now, and a message reaches it. The shell becomes the program, so once
-    // the program holds the terminal no moment between two commands gives
-    // it back to the shell.
+    // now, and a message reaches it. On the way stty holds the terminal a
+    // moment and then gives it back to the shell, which only then becomes
+    // cat: the front is looked at once cat is there, and from then on no
+    // moment gives the terminal back to the shell.
     QVERIFY(f.manager.type(QStringLiteral("stty raw -echo; exec cat -v\r"), task.id));
-    QTRY_VERIFY2_WITH_TIMEOUT(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program,
-                              qPrintable(screen(session)), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(commandLineOf(session->pid()) == (QStringList{"cat", "-v"}), qPrintable(screen(session)),
+                              20000);
+    QVERIFY(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program);
     QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("oi de novo"), task.id)));
     QTRY_VERIFY_WITH_TIMEOUT(screen(session).contains(QStringLiteral("oi de novo^M")), 20000);
+}
+
+// A program the person ran from the shell holds the terminal when a message
+// comes, and ends as the message arrives (here on its first byte): the rest
+// of the text lands on the shell's line. The Enter is not sent then, or the
+// shell would run the message as a command line, and the line is cleared.
+void TestManager::aMessageIsNotSentOnceTheProgramGivesTheTerminalBack()
+{
+    if (!QFile::exists(QStringLiteral("/bin/bash")) || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        QSKIP("needs bash and python3");
+    Fixture f;
+    // A shell with a line editor, as a person's usually is.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), f.dir.path());
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/bash"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("VARNEL_DEMO"), QStringLiteral("1"));
+    f.manager.setApplicationEnvironment(env);
+    const QString marker = f.dir.filePath(QStringLiteral("marcador"));
+    const QString sentinel = f.dir.filePath(QStringLiteral("depois"));
+    const QString program = f.dir.filePath(QStringLiteral("breve.py"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Its input line on, it reads one key and ends, the terminal's modes as
+    // it found them.
+    file.write(R"(import os, sys, termios
+old = termios.tcgetattr(0)
+raw = termios.tcgetattr(0)
+raw[3] &= ~termios.ICANON
+raw[6][termios.VMIN] = 1
+raw[6][termios.VTIME] = 0
+termios.tcsetattr(0, termios.TCSANOW, raw)
+sys.stdout.write("\x1b[?2004hpronto\r\n")
+sys.stdout.flush()
+os.read(0, 1)
+sys.stdout.write("\x1b[?2004l")
+sys.stdout.flush()
+termios.tcsetattr(0, termios.TCSANOW, old)
+)");
+    file.close();
+    f.commandLine = QStringLiteral("printf 'o agente saiu\r\n'");
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    QTRY_VERIFY2_WITH_TIMEOUT(screen(session).contains(QStringLiteral("o agente saiu"))
+                                  && (lastLine(session).endsWith(QLatin1Char('$')) || lastLine(session).endsWith(QLatin1Char('#'))),
+                              qPrintable(screen(session)), 20000);
+    QVERIFY(f.manager.type(QStringLiteral("python3 %1\r").arg(shellQuote(program)), task.id));
+    QTRY_VERIFY2_WITH_TIMEOUT(screen(session).contains(QStringLiteral("pronto")), qPrintable(screen(session)), 20000);
+    QVERIFY(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program);
+
+    const QString message = QStringLiteral("echo $(touch %1)").arg(shellQuote(marker));
+    QVERIFY2(!QCoro::waitFor(f.manager.submit(message, task.id)), qPrintable(screen(session)));
+    QVERIFY(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::shell);
+    // Whatever was typed before this line has run once the shell made the
+    // sentinel.
+    QVERIFY(f.manager.type(QStringLiteral("touch %1\r").arg(shellQuote(sentinel)), task.id));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(sentinel), qPrintable(screen(session)), 30000);
+    QVERIFY2(!QFile::exists(marker), qPrintable(screen(session)));
 }
 
 // An agent can turn on its input line and only then ask whether its folder

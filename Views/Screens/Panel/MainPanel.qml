@@ -314,6 +314,9 @@ Item {
     // The panel's outline.
     NotchedPanel {
         objectName: "panelOutline"
+        // Only its edge shows: a terminal drawn in a pane of its own may lie
+        // over the inside.
+        readonly property bool outlineOnly: true
         anchors.fill: parent
         notch: root.notch
         fillColor: "transparent"
