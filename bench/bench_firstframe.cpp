@@ -261,13 +261,21 @@ QList<QPair<QString, double>> stepsOf(const QByteArray &log, double wholeMs)
     return steps;
 }
 
-// The median of each step over the runs, in the order of the first run.
+// The median of each step over the runs that logged it, in the order the
+// runs give.
 void printSteps(const char *title, const QList<QList<QPair<QString, double>>> &runs)
 {
     if (runs.isEmpty())
         return;
+    QStringList names;
+    for (const auto &run : runs) {
+        for (const auto &[name, ignored] : run) {
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
     std::printf("where the app's start went (%s), median of %lld runs, ms:\n", title, qint64(runs.size()));
-    for (const auto &[name, ignored] : runs.first()) {
+    for (const QString &name : std::as_const(names)) {
         QList<double> figures;
         for (const auto &run : runs) {
             for (const auto &[other, ms] : run) {
