@@ -193,8 +193,13 @@ std::optional<double> startOnce(const QString &program, const QStringList &argum
     if (ms && log) {
         QElapsedTimer more;
         more.start();
-        while ((!output.contains("syncAndRender: frame rendered") || !output.contains("Frame prepared, polish="))
-               && child.state() != QProcess::NotRunning
+        // Its lines follow the app's own line at that frame.
+        const auto timed = [&output] {
+            const qsizetype at = output.indexOf("first frame on screen");
+            return output.indexOf("syncAndRender: frame rendered", at) >= 0
+                && output.indexOf("Frame prepared, polish=", at) >= 0;
+        };
+        while (!timed() && child.state() != QProcess::NotRunning
                && more.elapsed() < 2000) {
             child.waitForReadyRead(50);
             output += child.readAll();
@@ -241,20 +246,18 @@ QList<QPair<QString, double>> stepsOf(const QByteArray &log, double wholeMs)
         before = at;
     }
     steps.append({QStringLiteral("the first frame, from then until swapped"), inMain - before});
-    // The first frame drawn is the one whose timing is not all zero.
-    for (QRegularExpressionMatchIterator it = rendered.globalMatch(text); it.hasNext();) {
+    // The scene graph times a frame once it is swapped: the first frame's
+    // lines are the first after the app's own line at that frame.
+    const qsizetype after = f.capturedEnd();
+    for (QRegularExpressionMatchIterator it = rendered.globalMatch(text, after); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).toInt() == 0)
-            continue;
         steps.append({QStringLiteral("  of it, the render thread's sync"), m.captured(2).toDouble()});
         steps.append({QStringLiteral("  of it, the render thread's drawing"), m.captured(3).toDouble()});
         steps.append({QStringLiteral("  of it, the render thread's swap"), m.captured(4).toDouble()});
         break;
     }
-    for (QRegularExpressionMatchIterator it = prepared.globalMatch(text); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = prepared.globalMatch(text, after); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).toInt() + m.captured(3).toInt() == 0)
-            continue;
         steps.append({QStringLiteral("  of it, the GUI thread's polish"), m.captured(1).toDouble()});
         break;
     }
