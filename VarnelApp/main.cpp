@@ -25,8 +25,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -34,18 +37,32 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <vector>
+
+namespace {
+
+// The start's steps with their times since main(), for finding where a slow
+// start goes: QT_LOGGING_RULES="varnel.startup.debug=true".
+Q_LOGGING_CATEGORY(lcStartup, "varnel.startup", QtWarningMsg)
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     // How long the start takes until the window shows, for the log.
     QElapsedTimer sinceStart;
     sinceStart.start();
+    const auto mark = [&sinceStart](const char *step) {
+        qCDebug(lcStartup, "%7.1f ms  %s", sinceStart.nsecsElapsed() / 1e6, step);
+    };
     // A peer that goes away mid-write must never kill the app.
     std::signal(SIGPIPE, SIG_IGN);
 
     // The web engine starts before the application object exists.
     WebEngineSetup::prepare();
+    mark("web engine prepared");
     QApplication app(argc, argv);
+    mark("application made");
     // The user settings are stored under these names: set them first.
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
@@ -70,6 +87,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    mark("single instance claimed");
     // Agents run the scripts kept in the data folder: one that other users
     // can change is never used.
     Paths::ensure();
@@ -79,12 +97,45 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The window's QML is read on the engine's own loading thread while the
+    // state loads: its files, their imports and the types they name. Nothing
+    // is made from it before the state is loaded and what an earlier run left
+    // half done is settled; the loading only has a head start.
+    AppStyle::install();
+    mark("style installed");
+    auto views = std::make_unique<QQmlApplicationEngine>();
+    OfflineViews::install(*views);
+    // The views' modules (Varnel.Design, Varnel.Screens, ...) live under qrc:/Varnel.
+    views->addImportPath(QStringLiteral("qrc:/"));
+    // What pages ask of the person shows in the app's own dialogs.
+    PageDialogHost::install(*views);
+    const QUrl mainWindow(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml"));
+    // The modules are imported here first: a module's plugin starts on this
+    // thread, and the loading thread would wait for it until the window is
+    // made.
+    {
+        QQmlComponent imports(views.get());
+        imports.setData("import QtQml\nimport QtQml.Models\nimport QtQuick\nimport QtQuick.Window\n"
+                        "import QtQuick.Controls\nimport QtQuick.Controls.impl\nimport QtQuick.Controls.Fusion\n"
+                        "import QtQuick.Controls.Fusion.impl\nimport QtQuick.Layouts\nimport QtQuick.Templates\n"
+                        "import QtQuick.Shapes\nimport Varnel.Design\nimport Varnel.Style\nimport Varnel.Screens\n"
+                        "import Varnel.Terminal\nQtObject {}\n", QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/startImports.qml")));
+    }
+    mark("modules imported");
+    std::vector<std::unique_ptr<QQmlComponent>> readAhead;
+    // The first screen's own files, which the window loads by name.
+    for (const QUrl &url : {mainWindow, QUrl(QStringLiteral("qrc:/Varnel/Screens/Home/HomeView.qml")),
+                            QUrl(QStringLiteral("qrc:/Varnel/Screens/Panel/PanelMaskBands.qml"))})
+        readAhead.push_back(std::make_unique<QQmlComponent>(views.get(), url, QQmlComponent::Asynchronous));
+    mark("window's files read ahead");
+
     // The browser's pages, with their profiles under the data folder.
     WebEngineBrowser browser(Paths::root() + QStringLiteral("/browser"));
     BrowserEngine::install(&browser);
     // The pictures of the copies' sites after each step.
     WebPreviewShooter shooter(browser);
     PreviewShooter::install(&shooter);
+    mark("browser made");
     // The toolbar's inspector and data wipe.
     WebPageTools pageTools;
     BrowserPageTools::install(&pageTools);
@@ -92,8 +143,10 @@ int main(int argc, char *argv[])
     auto *store = new AppStore(&app);
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
+    mark("services made");
     ProjectDialogs dialogs(*store);
     store->start();
+    mark("store started");
     // Right after the state is loaded and before the first request is
     // served: the task copies an earlier run made but never saved a task for.
     UnrecordedCopies::settleAtStart(*store);
@@ -101,21 +154,21 @@ int main(int argc, char *argv[])
     BrokenCopies::checkAtStart(*store);
     // The deliveries an earlier run left cut short are finished or undone.
     DeliveryJournal::settleAtStart(store);
+    mark("earlier runs settled");
     QObject::connect(&instance, &SingleInstance::urlReceived, store,
                      [store](const QUrl &url) { LinkRoutes::open(*store, url); });
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);
     instance.deliverLaunchLinks();
 
-    AppStyle::install();
-    QQmlApplicationEngine engine;
-    OfflineViews::install(engine);
-    // The views' modules (Varnel.Design, Varnel.Screens, ...) live under qrc:/Varnel.
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    // What pages ask of the person shows in the app's own dialogs.
-    PageDialogHost::install(engine);
+    // The engine goes at this point of the way out, as if made here: before
+    // the services and the store its screens reach.
+    QQmlApplicationEngine &engine = *views;
+    const auto engineGoes = qScopeGuard([&views] { views.reset(); });
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));
+    engine.load(mainWindow);
+    readAhead.clear();
+    mark("main window made");
     // The window's first frame shows this build works: after an update the
     // tree it replaced can go.
     if (auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first())) {
@@ -142,6 +195,7 @@ int main(int argc, char *argv[])
     StatusItem statusItem(*store, engine);
     dialogs.setStatusItem(&statusItem);
     statusItem.setVisible(UserSettings::readFlag(UserSettings::menuBar, true));
+    mark("tray item made");
     const int code = app.exec();
     store->waitForWrites();
     TeamLog::flush();

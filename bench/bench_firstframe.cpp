@@ -12,8 +12,13 @@
 // Mesa's shader cache and Qt's pipeline cache are empty and every shader is
 // compiled; the files the programs read stay in the page cache (dropping it
 // takes root and slows every other program on the machine). Warm: the
-// caches a start before left. VARNEL_BENCH_FROM_EXEC=only measures only
-// this, =0 leaves it out.
+// caches a start before left. A desktop session has a session bus: where
+// this program runs without one, the runs get a private one (without it
+// the app's first use of the bus starts a bus of its own, some 30 ms that no
+// desktop pays). After the figures, where the app's start went: the median
+// of each of its steps, from its own timed log (varnel.startup) and the
+// scene graph's timing of its first frame. VARNEL_BENCH_FROM_EXEC=only
+// measures only this, =0 leaves it out.
 //
 // In the process: the store loading the state (with the app's services, as
 // the app starts it), then MainWindow.qml from the start of its load until
@@ -163,7 +168,7 @@ QList<pid_t> processesOf(const QString &home)
 // One start from exec: the milliseconds from just before `program` starts
 // until the first frame its log line names, or none when it failed.
 std::optional<double> startOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
-                                const QString &home)
+                                const QString &home, QByteArray *log = nullptr)
 {
     QProcess child;
     child.setProcessEnvironment(env);
@@ -183,6 +188,24 @@ std::optional<double> startOnce(const QString &program, const QStringList &argum
         if (m.hasMatch())
             ms = (m.captured(1).toLongLong() - startNs) / 1e6;
     }
+    // The scene graph's timing of the first frame comes just after its
+    // swap: it is waited for a moment.
+    if (ms && log) {
+        QElapsedTimer more;
+        more.start();
+        // Its lines follow the app's own line at that frame.
+        const auto timed = [&output] {
+            const qsizetype at = output.indexOf("first frame on screen");
+            return output.indexOf("syncAndRender: frame rendered", at) >= 0
+                && output.indexOf("Frame prepared, polish=", at) >= 0;
+        };
+        while (!timed() && child.state() != QProcess::NotRunning
+               && more.elapsed() < 2000) {
+            child.waitForReadyRead(50);
+            output += child.readAll();
+        }
+        *log = output;
+    }
     // The app quits on SIGTERM as from its menu, saving what it holds.
     child.terminate();
     if (!child.waitForFinished(30000)) {
@@ -197,6 +220,106 @@ std::optional<double> startOnce(const QString &program, const QStringList &argum
         std::fprintf(stderr, "no first frame from %s:\n%s\n", qPrintable(program), output.constData());
     return ms;
 }
+
+// The steps of one start, in milliseconds, from the app's log: each of its
+// timed steps since the one before, the time from exec until main() (the
+// whole less what the app counts from main()), and its first frame split
+// as the scene graph times it.
+QList<QPair<QString, double>> stepsOf(const QByteArray &log, double wholeMs)
+{
+    QList<QPair<QString, double>> steps;
+    const QString text = QString::fromUtf8(log);
+    static const QRegularExpression mark(QStringLiteral("varnel\\.startup: +([0-9.]+) ms  (.+)"));
+    static const QRegularExpression first(QStringLiteral("first frame on screen ([0-9.]+) ms after the start"));
+    static const QRegularExpression prepared(QStringLiteral("Frame prepared, polish=(\\d+) ms, lock=(\\d+) ms, blockedForSync=(\\d+) ms"));
+    static const QRegularExpression rendered(QStringLiteral("frame rendered in (\\d+)ms, sync=(\\d+), render=(\\d+), swap=(\\d+)"));
+    const QRegularExpressionMatch f = first.match(text);
+    if (!f.hasMatch())
+        return steps;
+    const double inMain = f.captured(1).toDouble();
+    steps.append({QStringLiteral("exec until main()"), wholeMs - inMain});
+    double before = 0;
+    for (QRegularExpressionMatchIterator it = mark.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double at = m.captured(1).toDouble();
+        steps.append({m.captured(2).trimmed(), at - before});
+        before = at;
+    }
+    steps.append({QStringLiteral("the first frame, from then until swapped"), inMain - before});
+    // The scene graph times a frame once it is swapped: the first frame's
+    // lines are the first after the app's own line at that frame.
+    const qsizetype after = f.capturedEnd();
+    for (QRegularExpressionMatchIterator it = rendered.globalMatch(text, after); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        steps.append({QStringLiteral("  of it, the render thread's sync"), m.captured(2).toDouble()});
+        steps.append({QStringLiteral("  of it, the render thread's drawing"), m.captured(3).toDouble()});
+        steps.append({QStringLiteral("  of it, the render thread's swap"), m.captured(4).toDouble()});
+        break;
+    }
+    for (QRegularExpressionMatchIterator it = prepared.globalMatch(text, after); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        steps.append({QStringLiteral("  of it, the GUI thread's polish"), m.captured(1).toDouble()});
+        break;
+    }
+    return steps;
+}
+
+// The median of each step over the runs that logged it, in the order the
+// runs give.
+void printSteps(const char *title, const QList<QList<QPair<QString, double>>> &runs)
+{
+    if (runs.isEmpty())
+        return;
+    QStringList names;
+    for (const auto &run : runs) {
+        for (const auto &[name, ignored] : run) {
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    std::printf("where the app's start went (%s), median of %lld runs, ms:\n", title, qint64(runs.size()));
+    for (const QString &name : std::as_const(names)) {
+        QList<double> figures;
+        for (const auto &run : runs) {
+            for (const auto &[other, ms] : run) {
+                if (other == name) {
+                    figures.append(ms);
+                    break;
+                }
+            }
+        }
+        const auto spread = BenchPlatforms::spread(figures, int(figures.size()));
+        std::printf("  %-44s %7.1f  (min %.1f, max %.1f)\n", qPrintable(name), spread.median, spread.min, spread.max);
+    }
+}
+
+// A private session bus for the runs, as a desktop session has one.
+struct SessionBus
+{
+    QString address;
+    qint64 pid = 0;
+    bool start()
+    {
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return true;
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--fork"),
+                                                     QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+        if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
+            return false;
+        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (lines.size() < 2)
+            return false;
+        address = lines.at(0).trimmed();
+        pid = lines.at(1).trimmed().toLongLong();
+        return !address.isEmpty() && pid > 0;
+    }
+    ~SessionBus()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGTERM);
+    }
+};
 
 // The real app and a bare window, both from exec, cold and warm.
 bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
@@ -220,7 +343,11 @@ bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
             return false;
         }
     }
+    SessionBus bus;
+    if (!bus.start())
+        std::printf("no session bus could be started: the app starts one of its own\n");
     int run = 0;
+    QByteArray appLog;
     // Each start gets a fresh copy of the data folder; `caches` is its
     // XDG_CACHE_HOME (empty: a fresh one, a cold start).
     const auto start = [&](bool bare, const QString &caches) -> std::optional<double> {
@@ -238,6 +365,8 @@ bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        if (!bus.address.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
         if (bare) {
             env.insert(QStringLiteral("VARNEL_BENCH_BARE"), QStringLiteral("1"));
             return startOnce(QCoreApplication::applicationFilePath(), {}, env, {});
@@ -250,8 +379,13 @@ bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
         env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder).filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("HOME"), QDir(folder).filePath(QStringLiteral("user")));
         QDir().mkpath(QDir(folder).filePath(QStringLiteral("user")));
-        return startOnce(app, {}, env, home);
+        // Its timed steps, and the scene graph's timing of its frames.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("varnel.startup.debug=true;qt.scenegraph.time.renderloop.debug=true"));
+        appLog.clear();
+        return startOnce(app, {}, env, home, &appLog);
     };
+    QList<QPair<QString, QList<QList<QPair<QString, double>>>>> stepTables;
     bool complete = true;
     summaries.append(QStringLiteral("== from exec, the real app over %1 tasks, median of %2 runs").arg(taskCount()).arg(runs));
     for (const bool warm : {false, true}) {
@@ -272,6 +406,9 @@ bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
             if (const auto ms = start(false, appCaches)) {
                 window.append(*ms);
                 std::printf("  run %d: the app %.0f ms\n", i + 1, *ms);
+                if (stepTables.isEmpty() || stepTables.last().first != QLatin1String(title))
+                    stepTables.append({QLatin1String(title), {}});
+                stepTables.last().second.append(stepsOf(appLog, *ms));
             }
         }
         const auto b = BenchPlatforms::spread(bare, runs);
@@ -287,6 +424,8 @@ bool fromExec(const QByteArray &display, int runs, QStringList &summaries)
                              .arg(w.median, 0, 'f', 0).arg(w.min, 0, 'f', 0).arg(w.max, 0, 'f', 0)
                              .arg(b.median, 0, 'f', 0).arg(b.min, 0, 'f', 0).arg(b.max, 0, 'f', 0));
     }
+    for (const auto &[title, runs] : std::as_const(stepTables))
+        printSteps(qPrintable(title), runs);
     return complete;
 }
 

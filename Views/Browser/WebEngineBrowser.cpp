@@ -185,7 +185,6 @@ WebProfile::~WebProfile()
 
 WebEngineBrowser::WebEngineBrowser(const QString &folder)
     : m_folder(folder)
-    , m_shared(std::make_shared<WebEngineShared>())
 {
 }
 
@@ -215,6 +214,10 @@ std::shared_ptr<WebProfile> WebEngineBrowser::profile(std::optional<QUuid> task)
 
 std::unique_ptr<WebPage> WebEngineBrowser::makeWebPage(std::optional<QUuid> task, BrowserDevice device)
 {
+    // The pages' own QML engine and view come with the first page: a start
+    // that shows none never loads the engine's QML side.
+    if (!m_shared)
+        m_shared = std::make_shared<WebEngineShared>();
     return std::make_unique<WebPage>(m_shared, profile(task), device, task.has_value());
 }
 
