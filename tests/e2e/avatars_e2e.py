@@ -25,7 +25,6 @@ import hashlib
 import json
 import os
 import struct
-import subprocess
 import sys
 import time
 import uuid
@@ -232,7 +231,7 @@ class AvatarsRun(base.Run):
                           lambda: self.find(AVATAR_MENU, self.atspi.ROLE_PUSH_BUTTON), 30, self.app_alive)
         card_box = self.extents(menu)
         # Back from the menu: the pointer off the card, so no hover paints it.
-        subprocess.run(["xdotool", "mousemove", "--sync", "5", "995"], env=self.env, check=True)
+        self.move_pointer(5, 995)
         wait_until("o avatar do cartão mudar do padrão para a imagem gerada",
                    lambda: self.digest(card_box) != before and eye_share(self.grab(card_box)) > 50, 20,
                    self.app_alive)

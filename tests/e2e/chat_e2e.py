@@ -9,13 +9,18 @@ for each; each agent writes a file and runs a command. The task's "Normal"
 view must show the turn with its tools and files, read through the
 accessibility tree; a second turn is typed into the chat's composer and sent
 with its button, and the agent's answer must show in the chat. The Codex task
-must go from working to ready for review from its session log alone.
+must go from working to ready for review from its session log alone. Then
+the costs sheet, opened with the app's own link, must list both tasks, each
+with the tokens its agent's log holds, counted here from the same files: the
+Claude transcript the app recorded for its task, and the Codex session log
+whose session ran in the Codex task's copy.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
 on the machine; the reason is printed). Where the CI variable is set, a missing
 tool fails the run instead.
 """
 
+import glob
 import json
 import os
 import subprocess
@@ -77,6 +82,79 @@ SEND_NAME = "Mandar pro agente"
 COMPOSER_NAMES = ("Responder ao agente…", "Mandar algo enquanto ele trabalha…")
 REVIEW_TEXT = "Pronto pra revisar"
 CHAT_LIST_NAME = "Conversa com o agente"
+
+
+def token_cell(count):
+    """A table cell's count as the sheet writes it."""
+    if count == 0:
+        return "\u2013"
+    if count < 1000:
+        return str(count)
+    if count < 999500:
+        return "%d mil" % ((count + 500) // 1000)
+    return ("%.1f" % (count / 1e6)).replace(".", ",") + " mi"
+
+
+def lines(path):
+    with open(path, "rb") as f:
+        for raw in f:
+            raw = raw.strip()
+            if not raw:
+                continue
+            try:
+                record = json.loads(raw)
+            except ValueError:
+                continue
+            if isinstance(record, dict):
+                yield record
+
+
+def claude_tokens(transcript):
+    """Input, output and cache-write tokens of a Claude transcript, each
+    reply counted once."""
+    seen, total = set(), 0
+    for record in lines(transcript):
+        message = record.get("message")
+        if not isinstance(message, dict) or not isinstance(message.get("usage"), dict):
+            continue
+        if isinstance(record.get("type"), str) and record["type"] != "assistant":
+            continue
+        if str(message.get("model", "")).startswith("<"):
+            continue
+        request = record.get("requestId") if isinstance(record.get("requestId"), str) else record.get("requestRef")
+        if isinstance(message.get("id"), str) and isinstance(request, str):
+            if (message["id"], request) in seen:
+                continue
+            seen.add((message["id"], request))
+        usage = message["usage"]
+        total += sum(int(usage.get(k, 0) or 0) for k in ("input_tokens", "output_tokens",
+                                                          "cache_creation_input_tokens"))
+    return total
+
+
+def codex_tokens(log_path):
+    """Fresh input and output tokens of a Codex log: the growth of its
+    running totals."""
+    fresh_total = output_total = 0
+    base_fresh = base_cached = base_output = 0
+    for record in lines(log_path):
+        payload = record.get("payload")
+        if record.get("type") != "event_msg" or not isinstance(payload, dict) or payload.get("type") != "token_count":
+            continue
+        info = payload.get("info")
+        totals = info.get("total_token_usage") if isinstance(info, dict) else None
+        if not isinstance(totals, dict):
+            continue
+        cached = int(totals.get("cached_input_tokens", 0))
+        fresh = max(int(totals.get("input_tokens", 0)) - cached, 0)
+        output = int(totals.get("output_tokens", 0))
+        if fresh + output + cached < base_fresh + base_cached + base_output:
+            base_fresh = base_cached = base_output = 0
+        if (fresh - base_fresh) + (output - base_output) + (cached - base_cached) > 0:
+            fresh_total += fresh - base_fresh
+            output_total += output - base_output
+        base_fresh, base_cached, base_output = fresh, cached, output
+    return max(fresh_total, 0) + max(output_total, 0)
 
 
 def codex_program(build_folder):
@@ -225,6 +303,50 @@ class ChatRun(base.Run):
         self.wait_shown(REVIEW_TEXT, "a tarefa do %s mostrar que está pronta pra revisar" % agent, 60, in_chat=False)
         log("%s task is ready for review" % agent)
 
+    # -- the costs sheet --
+
+    def codex_log(self, worktree):
+        for path in glob.glob(self.path("codex-home", "sessions", "*", "*", "*", "*.jsonl")):
+            first = next(lines(path), {})
+            cwd = (first.get("payload") or {}).get("cwd", "")
+            if cwd and os.path.realpath(cwd) == os.path.realpath(worktree):
+                return path
+        return None
+
+    def expected_rows(self):
+        """Each task's title and the token cell its log makes."""
+        rows = {}
+        claude_task = self.saved(self.tasks["Claude Code"]["id"])
+        transcript = claude_task.get("transcriptPath")
+        if not transcript or not os.path.isfile(transcript):
+            raise Failure("a tarefa do Claude não tem transcrição salva em state.json")
+        rows[claude_task["title"]] = token_cell(claude_tokens(transcript))
+        codex_task = self.saved(self.tasks["Codex"]["id"])
+        codex_log = self.codex_log(codex_task["worktree"])
+        if not codex_log:
+            raise Failure("nenhum log do Codex rodou na cópia da tarefa")
+        rows[codex_task["title"]] = token_cell(codex_tokens(codex_log))
+        return rows
+
+    def check_costs(self):
+        rows = self.expected_rows()
+        log("expected rows: %s" % rows)
+        for count in rows.values():
+            if count == "\u2013":
+                raise Failure("um dos logs não tem tokens: o modelo roteirizado não respondeu")
+        link = subprocess.run([self.args.app, "varnel://custos"], env=self.env, capture_output=True, text=True,
+                              timeout=30)
+        if link.returncode != 0:
+            raise Failure("o link dos custos falhou (%d): %s" % (link.returncode, link.stderr))
+        self.wait_for("Fechar", timeout=30)
+        for title, count in rows.items():
+            wanted = "%s, tokens %s," % (title, count)
+            wait_until("a linha da tarefa \"%s\" com %s tokens na folha de custos" % (title, count),
+                       lambda: next((n for n in self.showing(self.application())
+                                     if n.name and n.name.startswith(wanted)), None), 60, self.app_alive)
+            log("costs sheet lists %s with %s tokens" % (title, count))
+        self.click("Fechar")
+
     def scenario(self):
         self.launch()
         self.wait_for("Tarefa")
@@ -247,6 +369,11 @@ class ChatRun(base.Run):
         self.send_in_chat("Claude Code", CLAUDE_TWO)
         self.check_turn("Claude Code", "claude-dois.txt", "FEITO-CLAUDE-DOIS", CLAUDE_REPLY_TWO)
         self.wait_shown(CLAUDE_REPLY_ONE, "a primeira resposta do Claude continuar na conversa", 10)
+
+        # The same run's logs, counted on the costs sheet.
+        wait_until("a transcrição do Claude ser salva em state.json",
+                   lambda: (self.saved(claude["id"]) or {}).get("transcriptPath"), 60, self.app_alive)
+        self.check_costs()
         self.quit_app()
 
     def end_sessions(self):

@@ -128,9 +128,11 @@ class DeliverRun(base.Run):
         log("task %s for \"%s\"" % (task["id"], request))
         return task
 
-    def answer_trust(self):
+    def answer_trust(self, answered=lambda: False):
         """Claude Code asks whether to trust a task copy it has not seen: the
-        person answers on the app's card. Answers nothing, so a wait goes on."""
+        person answers on the app's card. Answers nothing, so a wait goes on.
+        `answered` tells that the agent went on, which ends the wait for
+        the card to go (another task's card may take its place)."""
         trust = self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON, enabled=True)
         if trust is None:
             return None
@@ -140,11 +142,11 @@ class DeliverRun(base.Run):
             x, y, w, h = self.extents(trust)
         except Exception:
             return None
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
+        self.move_pointer(x + w // 2, y + h // 2, "click", "1")
         log("clicked \"Confiar\" at %d,%d" % (x + w // 2, y + h // 2))
         deadline = time.monotonic() + 10
-        while self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON) is not None and time.monotonic() < deadline:
+        while (not answered() and self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON) is not None
+               and time.monotonic() < deadline):
             time.sleep(0.2)
         return None
 
@@ -153,7 +155,8 @@ class DeliverRun(base.Run):
         until the agent has the request."""
         self.open_task(task)
         wait_until("o agente receber \"%s\" (pedidos ao modelo em model/requests.jsonl)" % request,
-                   lambda: self.model_heard(request) or self.answer_trust(), 120, self.app_alive)
+                   lambda: self.model_heard(request) or self.answer_trust(lambda: self.model_heard(request)),
+                   120, self.app_alive)
 
     def wait_step(self, task, request, done):
         """The agent ran its command and answered, and the app saved a step."""

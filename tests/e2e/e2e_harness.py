@@ -711,8 +711,31 @@ class Run:
         if title is not None:
             self.wait_for(title, self.atspi.ROLE_HEADING, 60)
 
+    def pointer(self):
+        """Where the pointer is on the display."""
+        from Xlib import display
+        screen = display.Display(self.env["DISPLAY"])
+        try:
+            where = screen.screen().root.query_pointer()
+            return where.root_x, where.root_y
+        finally:
+            screen.close()
+
+    def move_pointer(self, x, y, *then):
+        """Moves the pointer to `x`, `y` and waits until it is there, then does what
+        `then` asks of xdotool ("click", "1"). xdotool's --sync waits for the
+        pointer to leave where it was: asked for the place it already holds
+        (a second click on the same control), it waits out its own limit of
+        about 15 s for a move that never comes, so that move is left out."""
+        x, y = int(x), int(y)
+        if self.pointer() == (x, y):
+            if then:
+                subprocess.run(["xdotool"] + list(then), env=self.env, check=True)
+            return
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)] + list(then), env=self.env, check=True)
+
     def click_at(self, x, y, name):
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=self.env, check=True)
+        self.move_pointer(x, y, "click", "1")
         log("clicked \"%s\" at %d,%d" % (name, x, y))
 
     def press(self, node, name):
@@ -726,9 +749,8 @@ class Run:
     def hover(self, node):
         x, y, w, h = self.extents(node)
         # Away and back, so the control sees the pointer enter.
-        subprocess.run(["xdotool", "mousemove", "--sync", "5", "5"], env=self.env, check=True)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + min(w // 2, 200)), str(y + h // 2)],
-                       env=self.env, check=True)
+        self.move_pointer(5, 5)
+        self.move_pointer(x + min(w // 2, 200), y + h // 2)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key"] + list(keys), env=self.env, check=True)

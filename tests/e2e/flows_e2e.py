@@ -109,8 +109,7 @@ class FlowsRun(browser_e2e.BrowserRun):
         name, dx, dy = control
         page = self.wait_for(PAGE)
         x, y, _, _ = self.extents(page)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + dx), str(y + dy), "click", "1"],
-                       env=self.env, check=True)
+        self.move_pointer(x + dx, y + dy, "click", "1")
         log("clicked the page's \"%s\" at %d,%d" % (name, x + dx, y + dy))
 
     def address_shows(self, path):

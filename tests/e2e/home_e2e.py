@@ -107,8 +107,7 @@ class HomeRun(base.Run):
         field = wait_until("o seletor de pastas mostrar o campo do nome da pasta", self.chooser_field, 30,
                            self.app_alive)
         x, y, w, h = self.extents(field)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
+        self.move_pointer(x + w // 2, y + h // 2, "click", "1")
         subprocess.run(["xdotool", "key", "ctrl+a"], env=self.env, check=True)
         subprocess.run(["xdotool", "type", "--delay", "20", folder], env=self.env, check=True)
         wait_until("o campo do seletor mostrar a pasta digitada",

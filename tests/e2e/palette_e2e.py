@@ -166,8 +166,7 @@ class PaletteRun(deliver.DeliverRun):
                     return None
             return first if first[2] > 0 else None
         x, y, w, h = wait_until("a linha \"%s\" parar no lugar" % node.name, at_rest, 20, self.app_alive)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
+        self.move_pointer(x + w // 2, y + h // 2, "click", "1")
         log("clicked the hit at %d,%d" % (x + w // 2, y + h // 2))
 
     def scenario(self):

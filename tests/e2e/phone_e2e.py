@@ -296,8 +296,7 @@ class PhoneRun(base.Run):
                               and self.extents(n)[2] > 0), None)
         if trust is not None:
             x, y, w, h = self.extents(trust)
-            subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                           env=self.env, check=True)
+            self.move_pointer(x + w // 2, y + h // 2, "click", "1")
             log("answered the folder question at the desk")
             time.sleep(1)
         return None

@@ -33,6 +33,10 @@ TITLE = "PEDIDO DA ROTINA diga oi"
 REPLY = "Resposta ao pedido da rotina."
 RULES = {"rules": [{"match": "PEDIDO DA ROTINA", "reply": [{"text": REPLY}]}]}
 
+# How far ahead of the fixture the routine's first run is set: enough for
+# the app to be up and seen with no task of its own first.
+LEAD_SECONDS = 8
+
 ROUTINES_HEADING = "Rotinas"
 ROUTINES_CLOSE = "Fechar"
 
@@ -54,9 +58,12 @@ class RoutineRun(home_e2e.HomeRun):
         state_path = os.path.join(self.data, "state.json")
         with open(state_path) as f:
             state = json.load(f)
-        # The app runs in this machine's zone, as this script does.
+        # The app runs in this machine's zone, as this script does. The
+        # first run is a few seconds off, past the app's start, rather than
+        # at the next whole minute, which would leave the run idle for up
+        # to a minute; the repeat rule holds that minute for the next runs.
         now = datetime.datetime.now().astimezone()
-        self.run_at = (now + datetime.timedelta(minutes=1)).replace(second=0, microsecond=0)
+        self.run_at = (now + datetime.timedelta(seconds=LEAD_SECONDS)).replace(microsecond=0)
         self.routine_id = str(uuid.uuid4()).upper()
         state["scheduled"] = [{
             "id": self.routine_id,
@@ -71,14 +78,17 @@ class RoutineRun(home_e2e.HomeRun):
         }]
         with open(state_path, "w") as f:
             json.dump(state, f)
-        log("routine set for %s" % self.run_at.strftime("%H:%M"))
+        log("routine set for %s" % self.run_at.strftime("%H:%M:%S"))
 
     def saved_routine(self):
         return next((r for r in self.saved_state().get("scheduled", []) if r.get("id") == self.routine_id), None)
 
     def scenario(self):
         self.launch()
-        if self.saved_tasks():
+        # Read before the clock: a task seen while the hour is still ahead
+        # was opened early.
+        early = self.saved_tasks()
+        if early and datetime.datetime.now(datetime.timezone.utc) < self.run_at - datetime.timedelta(seconds=1):
             raise base.Failure("uma tarefa existia antes da hora da rotina")
 
         # Nobody touches the app: the minute comes and the routine runs.

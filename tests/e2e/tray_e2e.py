@@ -240,8 +240,7 @@ class TrayRun(deliver.DeliverRun):
         approve = wait_until("o painel da bandeja abrir com \"%s\"" % APPROVE, lambda: self.panel_button(APPROVE),
                              30, self.app_alive)
         x, y, w, h = self.extents(approve)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
+        self.move_pointer(x + w // 2, y + h // 2, "click", "1")
         log("clicked \"%s\" in the tray's panel at %d,%d" % (APPROVE, x + w // 2, y + h // 2))
 
         self.wait_step(task, REQUEST, DONE)
