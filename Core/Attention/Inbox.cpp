@@ -9,7 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QCoreApplication>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 #include <cmath>
 
@@ -164,17 +168,46 @@ QString InboxEvent::when(const QDateTime &date, const QDateTime &now, const QTim
 
 // ---- Inbox ----
 
-Inbox::Inbox(QString file, QObject *parent)
+// What waits to be written, handed from the inbox's thread to its writer.
+// Only the newest values matter: a change made while a write runs replaces
+// the values not yet written, and the writer writes once more.
+struct Inbox::Writes
+{
+    QMutex mutex;
+    QWaitCondition idle;
+    std::optional<std::pair<QList<InboxEvent>, QDateTime>> next;
+    bool writing = false;
+};
+
+Inbox::Inbox(QString file, QObject *parent, QThreadPool *writer)
     : QObject(parent)
     , m_file(std::move(file))
     , m_lastOpened(distantPast())
+    , m_pool(writer)
+    , m_writes(std::make_shared<Writes>())
 {
+    if (!m_pool) {
+        m_ownPool = std::make_unique<QThreadPool>();
+        m_ownPool->setMaxThreadCount(1);
+        m_pool = m_ownPool.get();
+    }
     load();
+}
+
+Inbox::~Inbox()
+{
+    flush();
 }
 
 Inbox &Inbox::shared()
 {
-    static Inbox *inbox = new Inbox(QDir(Paths::root()).filePath(QStringLiteral("inbox.json")));
+    static Inbox *inbox = [] {
+        auto *made = new Inbox(QDir(Paths::root()).filePath(QStringLiteral("inbox.json")));
+        // The app's last changes reach the file before it ends.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->flush(); });
+        return made;
+    }();
     return *inbox;
 }
 
@@ -312,10 +345,40 @@ void Inbox::load()
 
 void Inbox::save()
 {
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly))
+    // The events are shared with the writer, not copied; encoding them and
+    // the file's flush to disk happen there, so a burst of questions never
+    // waits on the disk.
+    const std::shared_ptr<Writes> writes = m_writes;
+    QMutexLocker lock(&writes->mutex);
+    writes->next.emplace(m_events, m_lastOpened);
+    if (writes->writing)
         return;
-    out.write(encode(m_events, m_lastOpened));
-    out.commit();
+    writes->writing = true;
+    lock.unlock();
+    m_pool->start([writes, file = m_file] {
+        for (;;) {
+            QMutexLocker guard(&writes->mutex);
+            if (!writes->next) {
+                writes->writing = false;
+                writes->idle.wakeAll();
+                return;
+            }
+            const auto [events, lastOpened] = std::move(*writes->next);
+            writes->next.reset();
+            guard.unlock();
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QSaveFile out(file);
+            if (out.open(QIODevice::WriteOnly)) {
+                out.write(encode(events, lastOpened));
+                out.commit();
+            }
+        }
+    });
+}
+
+void Inbox::flush()
+{
+    QMutexLocker lock(&m_writes->mutex);
+    while (m_writes->writing)
+        m_writes->idle.wait(&m_writes->mutex);
 }

@@ -7,7 +7,9 @@
 // The file keeps the format other readers know: compact JSON with sorted
 // keys, dates as seconds since 2001-01-01 00:00:00 UTC. Each event is read
 // strictly, but a damaged event costs only itself, and a file that cannot be
-// read at all is kept aside as inbox.json.damaged. Writes are atomic.
+// read at all is kept aside as inbox.json.damaged. Writes are atomic, and
+// made on a thread of the inbox's own: a change hands the events over and
+// returns, and changes made while a write runs go to disk as one.
 
 #include "Foundation/IdText.h"
 #include "Store/LiveRecords.h"
@@ -21,7 +23,10 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 struct InboxEvent
 {
@@ -84,7 +89,11 @@ class Inbox : public QObject
 public:
     static constexpr int capacity = 100;
 
-    explicit Inbox(QString file, QObject *parent = nullptr);
+    // `writer` runs the file's writes (a pool of the inbox's own when none
+    // is given); it must outlive the inbox.
+    explicit Inbox(QString file, QObject *parent = nullptr, QThreadPool *writer = nullptr);
+    // Waits for the writes asked for so far.
+    ~Inbox() override;
 
     // The inbox of the data folder, loaded on first use.
     static Inbox &shared();
@@ -111,6 +120,9 @@ public:
     // The file's bytes for these values (exposed for the format's tests).
     static QByteArray encode(const QList<InboxEvent> &events, const QDateTime &lastOpened);
 
+    // Returns once every change made so far is in the file.
+    void flush();
+
 Q_SIGNALS:
     void eventsChanged();
     void lastOpenedChanged();
@@ -120,7 +132,12 @@ private:
     void load();
     void save();
 
+    struct Writes;
+
     QString m_file;
     QList<InboxEvent> m_events;
     QDateTime m_lastOpened;
+    std::unique_ptr<QThreadPool> m_ownPool;
+    QThreadPool *m_pool = nullptr;
+    std::shared_ptr<Writes> m_writes;
 };

@@ -1,9 +1,13 @@
 // The inbox file: its exact format, the 100-event limit, duplicates, read
-// marks, a damaged entry that costs only itself, and the rows' times.
+// marks, a damaged entry that costs only itself, writes that never hold the
+// caller, and the rows' times.
 
 #include "Attention/Inbox.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,6 +109,7 @@ private Q_SLOTS:
         QCOMPARE(inbox.events().at(1).text, QStringLiteral("e0"));
         // The next change keeps the good events.
         inbox.add(event(task, QStringLiteral("e3"), 100), std::nullopt);
+        inbox.flush();
         QCOMPARE(Inbox(path()).events().size(), 3);
     }
 
@@ -131,6 +136,7 @@ private Q_SLOTS:
         QCOMPARE(inbox.events().size(), 100);
         QCOMPARE(inbox.events().first().text, QStringLiteral("e100"));
         QCOMPARE(inbox.events().last().text, QStringLiteral("e1"));
+        inbox.flush();
         QCOMPARE(QJsonDocument::fromJson(fileBytes()).object().value("events").toArray().size(), 100);
 
         // A hand-edited file with more is cut to its first 100.
@@ -182,6 +188,7 @@ private Q_SLOTS:
         inbox.markSeen(other);
         QCOMPARE(inbox.unreadCount(), 1);
         // Nothing left to mark: nothing written.
+        inbox.flush();
         QFile::remove(path());
         inbox.markSeen(other);
         QVERIFY(!QFile::exists(path()));
@@ -193,7 +200,50 @@ private Q_SLOTS:
         QCOMPARE(inbox.unreadCount(), 0);
         inbox.markAllRead(t0); // earlier: nothing moves
         QCOMPARE(inbox.lastOpened(), t0.addSecs(3600));
+        inbox.flush();
         QCOMPARE(Inbox(path()).lastOpened(), t0.addSecs(3600));
+    }
+
+    // A change is written by the inbox's writer, never by the caller, which
+    // goes on at once even while the disk is slow; the changes made while a
+    // write waits reach the file as one, the newest.
+    void writesNeverHoldTheCaller()
+    {
+        QThreadPool writer;
+        writer.setMaxThreadCount(1);
+        QSemaphore held;
+        QSemaphore release;
+        // The writer's one thread busy, as with a disk that takes its time.
+        writer.start([&] {
+            held.release();
+            release.acquire();
+        });
+        held.acquire();
+        const QUuid task = QUuid::createUuid();
+        {
+            Inbox inbox(path(), nullptr, &writer);
+            // Let go on any way out, before the inbox waits for its writes.
+            bool released = false;
+            const auto letGo = qScopeGuard([&] {
+                if (!released)
+                    release.release();
+            });
+            for (int i = 0; i < 3; ++i)
+                inbox.add(event(task, QStringLiteral("e%1").arg(i), i * 20), std::nullopt);
+            inbox.markAllRead(t0.addSecs(30));
+            QCOMPARE(inbox.events().size(), 3);
+            QVERIFY(!QFile::exists(path()));
+            released = true;
+            release.release();
+            inbox.flush();
+            const QJsonObject top = QJsonDocument::fromJson(fileBytes()).object();
+            QCOMPARE(top.value("events").toArray().size(), 3);
+            QCOMPARE(top.value("lastOpened").toDouble(), Inbox::toFileDate(t0.addSecs(40)));
+
+            // The last change before the inbox goes is written too.
+            inbox.add(event(task, QStringLiteral("e3"), 60), std::nullopt);
+        }
+        QCOMPARE(Inbox(path()).events().size(), 4);
     }
 
     void flashMapping_data()

@@ -518,9 +518,74 @@ private Q_SLOTS:
         AppStore::setShared(nullptr);
     }
 
-    // A task's page that was replaced goes once its own exit is over, even
-    // while the next change of screen still runs: under quick switching the
-    // pages left behind do not pile up, each following the store.
+    // Going back to a task shown a moment ago puts its page up again at
+    // once, the same page, with nothing made; only the last few are kept:
+    // once more tasks were shown in turn, the oldest page goes.
+    void goingBackShowsTheKeptPage()
+    {
+        QList<TaskItem> more;
+        for (int i = 0; i < 4; ++i)
+            more.append(makeTask(project.id, QStringLiteral("mais %1").arg(i), TaskStatus::idle));
+        store->setTasks(QList<TaskItem>{task, maestro, other} + more);
+        store->navigation().setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        QQuickItem *switcher = nullptr;
+        for (QQuickItem *item : screen.window()->contentItem()->findChildren<QQuickItem *>()) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"ScreenSwitcher"_s))
+                switcher = item;
+        }
+        QVERIFY(switcher);
+        QQmlIncubationController *making = screen.window()->incubationController();
+        QVERIFY(making);
+        const auto shownPage = [&]() -> QQuickItem * {
+            auto *shown = switcher->property("currentItem").value<QQuickItem *>();
+            if (!shown)
+                return nullptr;
+            auto *content = shown->property("content").value<QQuickItem *>();
+            return content ? content : shown->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
+        };
+        const auto showNext = [&](const TaskItem &t) {
+            store->navigation().setSelectedTaskID(t.id);
+            return screen.waitUntil([&] {
+                auto *shown = switcher->property("currentItem").value<QQuickItem *>();
+                return shown && shown->property("taskId").toString() == StoreQml::idText(t.id)
+                    && shownPage() && shownPage()->property("taskId").toString() == StoreQml::idText(t.id)
+                    && !switcher->property("busy").toBool();
+            }, u"the task's page up"_s);
+        };
+        QVERIFY(showNext(other));
+        QPointer<QQuickItem> otherPage = shownPage();
+        QVERIFY(otherPage);
+        QVERIFY(screen.render(u"mainpanel"_s, u"task-page-made"_s));
+        QVERIFY(showNext(task));
+        // Out of sight while another task is shown.
+        QVERIFY(otherPage);
+        QVERIFY(!otherPage->isVisible());
+
+        store->navigation().setSelectedTaskID(other.id);
+        QCOMPARE(making->incubatingObjectCount(), 0);
+        QCOMPARE(switcher->property("currentItem").value<QQuickItem *>()->property("content").value<QQuickItem *>(),
+                 otherPage.data());
+        QVERIFY(screen.waitUntil([&] { return !switcher->property("busy").toBool(); }, u"the switch over"_s));
+        QVERIFY(otherPage->isVisible());
+        QCOMPARE(screen.item(otherPage, u"taskTitle"_s)->property("text").toString(), u"outra"_s);
+        // Drawn as when it was made.
+        QVERIFY(screen.render(u"mainpanel"_s, u"task-page-kept"_s));
+
+        // Five other tasks shown after it: the fifth pushes its page out.
+        for (const TaskItem &t : more)
+            QVERIFY(showNext(t));
+        QVERIFY(otherPage);
+        QVERIFY(showNext(task));
+        QVERIFY(screen.waitUntil([&] { return otherPage.isNull(); }, u"the oldest kept page gone"_s));
+        AppStore::setShared(nullptr);
+    }
+
+    // A task's page that was replaced leaves the screen once its own exit
+    // is over, even while the next change of screen still runs: under quick
+    // switching the pages left behind do not pile up on the screen.
     void aReplacedPageGoesOnceItsExitEnds()
     {
         store->navigation().setSelectedTaskID(task.id);
@@ -545,14 +610,18 @@ private Q_SLOTS:
             return screen.waitUntil([&] { return current() != before; }, u"the next page up"_s);
         };
         QVERIFY(showNext(other));
-        QPointer<QObject> page = current()->property("content").value<QObject *>();
+        QPointer<QQuickItem> page = current()->property("content").value<QQuickItem *>();
         QVERIFY(page);
+        QPointer<QQuickItem> holder = current();
         bool switchingWhenGone = false;
-        connect(page, &QObject::destroyed, this,
-                [&] { switchingWhenGone = switcher->property("busy").toBool(); });
+        connect(page, &QQuickItem::visibleChanged, this, [&] {
+            if (page && !page->isVisible())
+                switchingWhenGone = switcher->property("busy").toBool();
+        });
         QVERIFY(showNext(task));
         QVERIFY(showNext(other));
-        QVERIFY(screen.waitUntil([&] { return page.isNull(); }, u"the replaced page gone"_s));
+        QVERIFY(screen.waitUntil([&] { return holder.isNull() && page && !page->isVisible(); },
+                                 u"the replaced page off the screen"_s));
         QVERIFY(switchingWhenGone);
         AppStore::setShared(nullptr);
     }
@@ -668,6 +737,9 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return focused(task.id); }, u"the first task's terminal focused"_s));
         store->navigation().setSelectedTaskID(other.id);
         QVERIFY(screen.waitUntil([&] { return focused(other.id); }, u"the other task's terminal focused"_s));
+        // Back to the first: its kept page takes its terminal and the keys again.
+        store->navigation().setSelectedTaskID(task.id);
+        QVERIFY(screen.waitUntil([&] { return focused(task.id); }, u"the first task's terminal focused again"_s));
         TerminalManager::shared().close(task.id);
         TerminalManager::shared().close(other.id);
         AppStore::setShared(nullptr);

@@ -117,7 +117,8 @@ Item {
 
     // One screen, made for the record it shows: another task (or pair)
     // builds it anew, a tab change does not. A task's page made beforehand
-    // comes in as `content`; any other screen is made here.
+    // (or kept from an earlier showing) comes in as `content`; any other
+    // screen is made here.
     Component {
         id: screenPage
         Item {
@@ -208,11 +209,18 @@ Item {
                 made.active = false
                 page.release()
             }
-            // The page was made apart from this one, so it goes with it.
-            Component.onDestruction: page.release()
-            function release() {
+            // The page was made apart from this one: a task's page is kept
+            // out of sight for a later showing, and goes with this one when
+            // it is torn down.
+            Component.onDestruction: {
                 if (page.content) {
                     page.content.destroy()
+                    page.content = null
+                }
+            }
+            function release() {
+                if (page.content) {
+                    root.keepPage(page.taskId, page.content)
                     page.content = null
                 }
             }
@@ -243,6 +251,43 @@ Item {
     property var wantedPage: null
     property int requests: 0
 
+    // The pages of the tasks shown last, kept out of sight while another
+    // screen is up, most recent first: going back to one of them puts the
+    // page as it was back up at once (it followed its task all along)
+    // instead of making it anew, which takes the GUI thread longer than a
+    // frame. A few only, since each one keeps following the store.
+    readonly property int keptPageLimit: 4
+    property var keptPages: []
+
+    function keepPage(taskId, content) {
+        content.visible = false
+        content.anchors.fill = undefined
+        content.parent = staging
+        const kept = root.keptPages.filter(entry => {
+            if (entry.taskId !== taskId)
+                return true
+            // A page made anew while the old one was leaving: the newer stays.
+            entry.page.destroy()
+            return false
+        })
+        kept.unshift({ taskId: taskId, page: content })
+        while (kept.length > root.keptPageLimit)
+            kept.pop().page.destroy()
+        root.keptPages = kept
+    }
+
+    // The kept page of this task, taken out of the kept ones; null if none.
+    function takeKeptPage(taskId) {
+        const index = root.keptPages.findIndex(entry => entry.taskId === taskId)
+        if (index < 0)
+            return null
+        const kept = root.keptPages.slice()
+        const page = kept.splice(index, 1)[0].page
+        root.keptPages = kept
+        page.visible = true
+        return page
+    }
+
     function showScreen() {
         const properties = {
             screen: model.screen,
@@ -253,6 +298,14 @@ Item {
         root.wantedPage = null
         // Nothing shown yet (the window opening): the first screen at once.
         if (properties.screen !== "task" || switcher.depth === 0) {
+            switcher.show(screenPage, properties)
+            return
+        }
+        // A page kept from before goes up at once; one being made for
+        // another selection meanwhile is dropped when it is done.
+        const kept = root.takeKeptPage(properties.taskId)
+        if (kept) {
+            properties.content = kept
             switcher.show(screenPage, properties)
             return
         }
