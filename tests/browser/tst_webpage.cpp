@@ -68,9 +68,32 @@ private:
         return page;
     }
 
-    // A click of the mouse, as the person makes it, on the page's window.
+    // Whether the pointer reaches the page at `at`: the engine drops what
+    // comes to a page it has not drawn yet (a busy machine draws late, well
+    // after the load ended), so the pointer is moved there until the page
+    // itself tells it felt the move. Moving changes nothing on the page.
+    static bool pointerReaches(WebPage &page, QPoint at)
+    {
+        run(page, QStringLiteral(
+            "window.__pointer = false;"
+            "if (!window.__watchingPointer) {"
+            "  window.__watchingPointer = true;"
+            "  addEventListener('mousemove', (e) => { if (e.isTrusted) window.__pointer = true; }, true);"
+            "}"));
+        QWindow *window = page.item()->window();
+        int step = 0;
+        return QTest::qWaitFor([&] {
+            // Qt passes a move on only where the pointer is not yet.
+            QTest::mouseMove(window, at + QPoint(++step % 2, 0));
+            return value(page, QStringLiteral("return window.__pointer")).toBool();
+        }, 30000);
+    }
+
+    // A click of the mouse, as the person makes it, on the page's window,
+    // once the page takes the pointer there.
     static void click(WebPage &page, QPoint at)
     {
+        QVERIFY2(pointerReaches(page, at), "the page feels the pointer");
         QTest::mouseClick(page.item()->window(), Qt::LeftButton, {}, at);
     }
 
