@@ -399,12 +399,34 @@ bool WebPage::letGo()
     const qint64 pid = rendererPid();
     if (pid <= 0 || !engineChild(pid))
         return false;
-    // The renderer goes whole: one another live page of the app draws in
-    // stays.
+    // The renderer goes whole, so every live page of the app that draws in
+    // it goes with it, and only once each of them may go too: one held
+    // keeps them all. (The engine puts pages in one renderer when it runs
+    // out of processes to give, or for pages of one site.)
+    QList<WebPage *> going{this};
     for (const QPointer<WebPage> &other : std::as_const(m_shared->pages)) {
-        if (other && other != this && !other->m_closed && other->rendererPid() == pid)
+        if (!other || other == this || other->m_closed || other->rendererPid() != pid)
+            continue;
+        if (!other->heldBy().isEmpty())
             return false;
+        going.append(other);
     }
+    for (WebPage *page : std::as_const(going))
+        page->beginLetGo();
+    if (::kill(pid_t(pid), SIGKILL) != 0) {
+        for (WebPage *page : std::as_const(going)) {
+            page->m_letGone = false;
+            page->m_endingRenderer = false;
+        }
+        return false;
+    }
+    for (WebPage *page : std::as_const(going))
+        page->watchRendererEnd(pid);
+    return true;
+}
+
+void WebPage::beginLetGo()
+{
     m_letGoTimer->stop();
     // Only the renderer goes. The view stays with the engine's record of
     // the page (its address, title and history) and tells nothing of the
@@ -416,11 +438,10 @@ bool WebPage::letGo()
     m_endingRenderer = true;
     m_item->setProperty("lifecycleState", activeState);
     m_item->setVisible(true);
-    if (::kill(pid_t(pid), SIGKILL) != 0) {
-        m_letGone = false;
-        m_endingRenderer = false;
-        return false;
-    }
+}
+
+void WebPage::watchRendererEnd(qint64 pid)
+{
     // The view forgets the renderer's number once the engine saw it end.
     // (Watching the view's own signal of that end upsets its input.)
     auto *watch = new QTimer(this);
@@ -432,7 +453,6 @@ bool WebPage::letGo()
         onRendererEnded();
     });
     watch->start();
-    return true;
 }
 
 void WebPage::comeBack()

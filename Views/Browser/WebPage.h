@@ -89,7 +89,9 @@ public:
     // Lets the page go now, if it is idle and nothing holds it: a sound it
     // played when it went idle, a question of it still open, a form the
     // person typed into, a window it opened, a load or a script under way,
-    // the picker or the recorder. True when it was let go.
+    // the picker or the recorder. The pages that draw in the same renderer
+    // go with it, and only when each of them may go too. True when it was
+    // let go.
     bool letGo();
     bool letGone() const { return m_letGone; }
     // Why the page may not be let go now; empty when it may.
@@ -184,6 +186,9 @@ private:
     void cancelSettle();
     // The engine saw the renderer the app ended go.
     void onRendererEnded();
+    // Let go with the renderer about to end, and then watching for its end.
+    void beginLetGo();
+    void watchRendererEnd(qint64 pid);
     // A question of the page to the person, open until answered.
     void holdWhileAsked(QObject *request);
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
