@@ -83,18 +83,85 @@ std::vector<int> family()
     return all;
 }
 
-// PSS of the family, in MB, once things settled.
-double familyMb()
+long pssKb(int pid)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// What a process of the family is: the app, or the engine's --type (with
+// its utility's kind).
+QByteArray kindOf(int pid)
+{
+    if (pid == int(getpid()))
+        return "app";
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    QByteArray kind = "other";
+    for (const QByteArray &argument : file.readAll().split('\0')) {
+        if (argument.startsWith("--type="))
+            kind = argument.mid(7);
+        else if (argument.startsWith("--utility-sub-type="))
+            kind += " " + argument.mid(19);
+    }
+    // A zygote's children keep its words: their main thread's name tells
+    // what they are (CrRendererMain, CrUtilityMain).
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly))
+        kind += " (" + comm.readAll().trimmed() + ")";
+    return kind;
+}
+
+// The app's own PSS by what it maps (a file, or the kind of anonymous
+// memory), the largest first.
+void printAppMaps(int pid)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    std::map<QByteArray, long> byName;
+    QByteArray name;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields.at(0).contains('-') && !line.endsWith(':') && !fields.at(0).endsWith(':')) {
+            name = fields.size() >= 6 ? fields.mid(5).join(' ') : QByteArray("[anonymous]");
+            if (name.startsWith('/'))
+                name = name.mid(name.lastIndexOf('/') + 1);
+        } else if (line.startsWith("Pss:")) {
+            byName[name] += line.mid(4).trimmed().split(' ').first().toLong();
+        }
+    }
+    std::vector<std::pair<long, QByteArray>> sorted;
+    for (const auto &[mapped, kb] : byName)
+        sorted.emplace_back(kb, mapped);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (size_t i = 0; i < sorted.size() && i < 12; ++i)
+        std::fprintf(stderr, "      %8.1f MB  %s\n", sorted[i].first / 1024.0, sorted[i].second.constData());
+}
+
+// PSS of the family, in MB, once things settled. With VARNEL_BENCH_DETAIL
+// set, where it goes: each process, and the app's own by mapping.
+double familyMb(const char *when = nullptr)
 {
     QTest::qWait(3000);
+    const bool detail = when && qEnvironmentVariableIsSet("VARNEL_BENCH_DETAIL");
+    if (detail)
+        std::fprintf(stderr, "  %s:\n", when);
     long kb = 0;
     for (const int pid : family()) {
-        QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                kb += line.mid(4).trimmed().split(' ').first().toLong();
+        const long own = pssKb(pid);
+        kb += own;
+        if (detail) {
+            std::fprintf(stderr, "    %8.1f MB  %d %s\n", own / 1024.0, pid, kindOf(pid).constData());
+            if (pid == int(getpid()))
+                printAppMaps(pid);
         }
     }
     return kb / 1024.0;
@@ -133,7 +200,7 @@ int child(int argc, char *argv[], bool letGo)
             return 1;
         BrowserManager *manager = BrowserTabs::current().tabManager();
         Navigation &navigation = window.store->navigation();
-        const double none = familyMb();
+        const double none = familyMb("no page");
         const auto away = [&navigation] {
             navigation.setShowingBrowser(false);
             navigation.setShowingAgents(true);
@@ -150,7 +217,7 @@ int child(int argc, char *argv[], bool letGo)
             QTest::qWait(500);
             if (n == 0) {
                 away();
-                first = familyMb() - none;
+                first = familyMb("the first page") - none;
             }
         }
         away();
@@ -164,7 +231,18 @@ int child(int argc, char *argv[], bool letGo)
         };
         if (letGo && !QTest::qWaitFor(allGone, 60000))
             std::printf("not every page was let go\n");
-        const double ten = familyMb() - none;
+        if (qEnvironmentVariableIsSet("VARNEL_BENCH_DETAIL")) {
+            QByteArray renderers;
+            for (WebPage *page : std::as_const(pages)) {
+                renderers += ' ' + QByteArray::number(page->rendererPid());
+                if (page->letGone())
+                    renderers += "(let go)";
+                else if (!page->heldBy().isEmpty())
+                    renderers += '(' + page->heldBy().toUtf8() + ')';
+            }
+            std::fprintf(stderr, "  the pages' renderers:%s\n", renderers.constData());
+        }
+        const double ten = familyMb(letGo ? "ten pages let go" : "ten pages kept") - none;
         QFile figure(qEnvironmentVariable("VARNEL_BENCH_FIGURE"));
         if (figure.open(QIODevice::WriteOnly))
             figure.write(QByteArray::number(first, 'f', 1) + ' ' + QByteArray::number(ten, 'f', 1));
