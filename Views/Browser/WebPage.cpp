@@ -344,9 +344,6 @@ QString WebPage::heldBy() const
         return QStringLiteral("sem página");
     if (!m_idle)
         return QStringLiteral("em uso");
-    const QUrl url = m_item->property("url").toUrl();
-    if (url.isEmpty() || url.toString() == QLatin1String("about:blank"))
-        return QStringLiteral("sem endereço");
     if (m_loading || m_comingBack || m_item->property("loading").toBool())
         return QStringLiteral("carregando");
     if (m_heldAudible || m_item->property("recentlyAudible").toBool())
@@ -469,6 +466,17 @@ void WebPage::comeBack()
     // A new renderer loads the current entry again, once the engine has
     // seen the old one end (else the reload goes to the dead one).
     if (!m_endingRenderer)
+        loadAgain();
+}
+
+void WebPage::loadAgain()
+{
+    // A page that never had an address has no entry to load again: it gets
+    // a blank document, as it had.
+    const QUrl url = m_item->property("url").toUrl();
+    if (url.isEmpty())
+        m_item->setProperty("url", QUrl(QStringLiteral("about:blank")));
+    else
         QMetaObject::invokeMethod(m_item, "reload");
 }
 
@@ -484,7 +492,7 @@ void WebPage::onRendererEnded()
     }
     // Woken meanwhile: its reload was waiting for this.
     if (m_comingBack && m_item && !m_closed)
-        QMetaObject::invokeMethod(m_item, "reload");
+        loadAgain();
 }
 
 QQuickWindow *WebPage::hostWindow() const
@@ -1328,12 +1336,12 @@ void WebPage::applyIdle()
         // crash when set to Discarded; the app lets a page that stays idle
         // go itself (letGo()).
         m_item->setVisible(false);
-        // A page with no document yet, or loading one, freezes at once; it
-        // settles once its load is over (awake, if the engine woke it for
-        // the load). So does one coming back.
-        const QUrl url = m_item->property("url").toUrl();
+        // A page loading its document freezes at once; it settles once its
+        // load is over (awake, if the engine woke it for the load). So does
+        // one coming back, and one with no renderer yet. A blank page with
+        // a renderer settles, and may go, as any other.
         if (!m_comingBack) {
-            if (m_loading || url.isEmpty() || url.toString() == QLatin1String("about:blank"))
+            if (m_loading || rendererPid() <= 0)
                 m_item->setProperty("lifecycleState", frozenState);
             else
                 settleIdle(true);
