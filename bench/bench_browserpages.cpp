@@ -211,7 +211,7 @@ int child(int argc, char *argv[], bool letGo)
             BrowserTab *tab = manager->newGeneralTab(urls.at(n), true);
             if (!QTest::qWaitFor([tab] { return tab->shown() && tab->url() && !tab->isLoading() && !tab->title().isEmpty(); },
                                  30000)) {
-                std::printf("page %d did not load in the window\n", n + 1);
+                std::fprintf(stderr, "page %d did not load in the window\n", n + 1);
                 status = 1;
             }
             QTest::qWait(500);
@@ -230,7 +230,7 @@ int child(int argc, char *argv[], bool letGo)
             return std::all_of(pages.begin(), pages.end(), [](WebPage *page) { return page->letGone(); });
         };
         if (letGo && !QTest::qWaitFor(allGone, 60000))
-            std::printf("not every page was let go\n");
+            std::fprintf(stderr, "not every page was let go\n");
         if (qEnvironmentVariableIsSet("VARNEL_BENCH_DETAIL")) {
             QByteArray renderers;
             for (WebPage *page : std::as_const(pages)) {
