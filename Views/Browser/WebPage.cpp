@@ -344,6 +344,9 @@ QString WebPage::heldBy() const
         return QStringLiteral("sem página");
     if (!m_idle)
         return QStringLiteral("em uso");
+    const QUrl url = m_item->property("url").toUrl();
+    if (url.isEmpty() || url.toString() == QLatin1String("about:blank"))
+        return QStringLiteral("sem endereço");
     if (m_loading || m_comingBack || m_item->property("loading").toBool())
         return QStringLiteral("carregando");
     if (m_heldAudible || m_item->property("recentlyAudible").toBool())
@@ -466,17 +469,6 @@ void WebPage::comeBack()
     // A new renderer loads the current entry again, once the engine has
     // seen the old one end (else the reload goes to the dead one).
     if (!m_endingRenderer)
-        loadAgain();
-}
-
-void WebPage::loadAgain()
-{
-    // A page that never had an address has no entry to load again: it gets
-    // a blank document, as it had.
-    const QUrl url = m_item->property("url").toUrl();
-    if (url.isEmpty())
-        m_item->setProperty("url", QUrl(QStringLiteral("about:blank")));
-    else
         QMetaObject::invokeMethod(m_item, "reload");
 }
 
@@ -492,7 +484,7 @@ void WebPage::onRendererEnded()
     }
     // Woken meanwhile: its reload was waiting for this.
     if (m_comingBack && m_item && !m_closed)
-        loadAgain();
+        QMetaObject::invokeMethod(m_item, "reload");
 }
 
 QQuickWindow *WebPage::hostWindow() const
@@ -1336,12 +1328,12 @@ void WebPage::applyIdle()
         // crash when set to Discarded; the app lets a page that stays idle
         // go itself (letGo()).
         m_item->setVisible(false);
-        // A page loading its document freezes at once; it settles once its
-        // load is over (awake, if the engine woke it for the load). So does
-        // one coming back, and one with no renderer yet. A blank page with
-        // a renderer settles, and may go, as any other.
+        // A page with no document yet, or loading one, freezes at once; it
+        // settles once its load is over (awake, if the engine woke it for
+        // the load). So does one coming back.
+        const QUrl url = m_item->property("url").toUrl();
         if (!m_comingBack) {
-            if (m_loading || rendererPid() <= 0)
+            if (m_loading || url.isEmpty() || url.toString() == QLatin1String("about:blank"))
                 m_item->setProperty("lifecycleState", frozenState);
             else
                 settleIdle(true);

@@ -189,8 +189,6 @@ private:
     // Let go with the renderer about to end, and then watching for its end.
     void beginLetGo();
     void watchRendererEnd(qint64 pid);
-    // Loads the page's document again in a new renderer.
-    void loadAgain();
     // A question of the page to the person, open until answered.
     void holdWhileAsked(QObject *request);
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);

@@ -771,35 +771,6 @@ private Q_SLOTS:
         WebPage::setLetGoAfter(WebPage::kLetGoAfterMs);
     }
 
-    // A blank page (a new tab nobody typed an address in) holds a renderer
-    // too: idle, it goes as any page, and comes back blank, where the app's
-    // scripts run and an address loads.
-    void aBlankPageIsLetGoAndComesBackBlank()
-    {
-        WebPage::setLetGoAfter(-1);
-        std::unique_ptr<WebPage> page = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
-        allowOnlyTheSite(*page);
-        page->park();
-        QTRY_VERIFY(page->rendererPid() > 0);
-        const qint64 renderer = page->rendererPid();
-        page->setIdle(true);
-        QTRY_COMPARE(page->heldBy(), QString());
-        QVERIFY(page->letGo());
-        QTRY_VERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderer)), "the page's renderer ends");
-
-        QSignalSpy back(page.get(), &WebPage::cameBack);
-        page->setIdle(false);
-        QVERIFY(back.wait(20000));
-        QVERIFY(page->rendererPid() > 0);
-        QCOMPARE(value(*page, QStringLiteral("return location.href")).toString(), QStringLiteral("about:blank"));
-        QSignalSpy finished(page.get(), &BrowserPage::finished);
-        page->load(m_site.url(QStringLiteral("plain.html")));
-        QVERIFY(finished.wait(20000));
-        QCOMPARE(value(*page, QStringLiteral("return document.title")).toString(), QStringLiteral("Plain"));
-        page->close();
-        WebPage::setLetGoAfter(WebPage::kLetGoAfterMs);
-    }
-
     // What a person or an agent is in the middle of keeps an idle page:
     // each kind alone holds it, while a page nothing holds goes.
     void aBusyPageIsNeverLetGo_data()
