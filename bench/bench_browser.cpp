@@ -2,7 +2,7 @@
 // of the web engine's processes it started, and the processor they use,
 // with 0, 1 and 10 task pages open on a local busy page (an animation frame
 // loop and a 10 ms timer), live and idle; and the time of a script call's
-// round trip on a loaded page.
+// round trip on a loaded page; then the same ten once the app let them go.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_browser
 
@@ -188,7 +188,18 @@ int main(int argc, char *argv[])
     idle(true);
     const Figures tenIdle = measure();
     print("10 pages idle", tenIdle);
+    // The app lets a page that stays idle go: its renderer ends, its view
+    // and history stay.
+    int gone = 0;
+    for (const auto &page : pages) {
+        static_cast<void>(QTest::qWaitFor([&page] { return page->heldBy().isEmpty(); }, 10000));
+        gone += page->letGo() ? 1 : 0;
+    }
+    const Figures tenGone = measure();
+    print("10 pages let go", tenGone);
     const auto total = [](const Figures &f) { return f.appMb + f.engineMb; };
+    std::printf("10 idle task pages let go (%d of 10) add %.1f MB to no page (goal: under 150 MB)\n", gone,
+                total(tenGone) - total(none));
     std::printf("10 idle task pages add %.1f MB to no page (goal: under 150 MB): the first (the engine's own "
                 "start with it) %.1f MB, each further one %.1f MB\n",
                 total(tenIdle) - total(none), total(oneIdle) - total(none), (total(tenIdle) - total(oneIdle)) / 9);

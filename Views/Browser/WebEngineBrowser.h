@@ -13,6 +13,7 @@
 #include "Browser/BrowserEngine.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QString>
@@ -43,6 +44,8 @@ struct WebEngineShared
     std::unique_ptr<QQmlEngine> qml;
     std::unique_ptr<QQmlComponent> view;
     QPointer<QQuickWindow> hostWindow;
+    // Every page made, while it lives.
+    QList<QPointer<WebPage>> pages;
 };
 
 // One profile and the folder it keeps on disk.

@@ -9,6 +9,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,6 +26,9 @@
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -95,6 +99,60 @@ bool somethingDrawn(const QImage &image)
     return false;
 }
 
+int &letGoDelay()
+{
+    static int ms = WebPage::kLetGoAfterMs;
+    return ms;
+}
+
+// Whether the person typed into the page's main document, and where it is
+// scrolled to: a field whose
+// value, a box whose check or a list whose choice is no longer the one the
+// page gave, a file chosen, or an editable element being edited. Run in the
+// app's own script world, where the page cannot change what it calls.
+constexpr char kTypedScript[] = R"JS((function () {
+  const typed = (function () {
+  try {
+    for (const el of document.querySelectorAll('input, textarea, select')) {
+      if (el.tagName === 'SELECT') {
+        const options = Array.from(el.options);
+        if (el.multiple) {
+          if (options.some((o) => o.selected !== o.defaultSelected))
+            return true;
+        } else {
+          // With no option marked, the page gave the first one.
+          let given = -1;
+          options.forEach((o, i) => { if (o.defaultSelected) given = i; });
+          if (el.selectedIndex !== (given < 0 ? (options.length ? 0 : -1) : given))
+            return true;
+        }
+        continue;
+      }
+      const type = (el.getAttribute('type') || '').toLowerCase();
+      if (type === 'checkbox' || type === 'radio') {
+        if (el.checked !== el.defaultChecked)
+          return true;
+        continue;
+      }
+      if (type === 'file') {
+        if (el.files && el.files.length)
+          return true;
+        continue;
+      }
+      if (type === 'button' || type === 'submit' || type === 'reset' || type === 'image' || type === 'hidden')
+        continue;
+      if (el.value !== el.defaultValue)
+        return true;
+    }
+    const active = document.activeElement;
+    return !!(active && active.isContentEditable);
+  } catch (e) {
+    return true;
+  }
+  })();
+  return {typed: typed, x: window.scrollX, y: window.scrollY};
+})())JS";
+
 void setSetting(QObject *settings, const char *name, const QVariant &value)
 {
     if (!settings || !settings->setProperty(name, value))
@@ -121,11 +179,14 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     : m_shared(std::move(shared))
     , m_profile(std::move(profile))
     , m_device(device)
+    , m_taskPage(taskPage)
     , m_slot(QStringLiteral("__varnelCall") + randomName())
     , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
     , m_consoleMarker(QStringLiteral("varnel-console-") + randomName())
     , m_fenceKey(RequestGuard::newKey())
 {
+    m_shared->pages.removeAll(nullptr);
+    m_shared->pages.append(this);
     if (RequestGuard *guard = m_profile->guard) {
         connect(guard, &RequestGuard::refused, this, [this](const QUrl &url, const QString &firstParty) {
             // Another page's refusal is that page's to tell; one no page
@@ -147,6 +208,22 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     m_answerTimer->setSingleShot(true);
     m_answerTimer->setInterval(60000);
     connect(m_answerTimer, &QTimer::timeout, this, &WebPage::onAnswerTimeout);
+    m_letGoTimer = new QTimer(this);
+    m_letGoTimer->setSingleShot(true);
+    m_letGoTimer->setInterval(std::max(0, letGoDelay()));
+    connect(m_letGoTimer, &QTimer::timeout, this, [this] {
+        // Held now (a load, a question, a script): asked again later.
+        if (!letGo() && m_idle && !m_letGone && !m_closed)
+            m_letGoTimer->start();
+    });
+    buildView();
+    if (!m_item)
+        return;
+    setDevice(device);
+}
+
+void WebPage::buildView()
+{
     m_item = makeView(this);
     if (!m_item)
         return;
@@ -162,13 +239,13 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     });
     m_item->setProperty("webChannel", QVariant::fromValue(m_channel));
     m_item->setProperty("webChannelWorld", PageScripts::bridgeWorld);
-    m_item->setSize(BrowserDevices::size(device));
+    m_item->setSize(BrowserDevices::size(m_device));
 
     QObject *settings = m_item->property("settings").value<QObject *>();
     setSetting(settings, "javascriptCanOpenWindows", true);
     setSetting(settings, "fullScreenSupportEnabled", true);
     // A task's file page reads only what the app checked before loading it.
-    if (taskPage)
+    if (m_taskPage)
         setSetting(settings, "localContentCanAccessFileUrls", false);
 
     QWebEngineScript bridge;
@@ -199,8 +276,6 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     connect(m_item, SIGNAL(loadProgressChanged()), this, SLOT(onProgressChanged()));
     connect(m_item, SIGNAL(canGoBackChanged()), this, SLOT(onHistoryChanged()));
     connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
-
-    setDevice(device);
 }
 
 WebPage::~WebPage()
@@ -252,9 +327,164 @@ QQuickItem *WebPage::makeView(QObject *host)
     return item;
 }
 
-QQuickItem *WebPage::item() const
+QQuickItem *WebPage::item()
 {
+    comeBack();
     return m_item;
+}
+
+void WebPage::setLetGoAfter(int ms)
+{
+    letGoDelay() = ms;
+}
+
+QString WebPage::heldBy() const
+{
+    if (m_closed || m_letGone || !m_item)
+        return QStringLiteral("sem página");
+    if (!m_idle)
+        return QStringLiteral("em uso");
+    const QUrl url = m_item->property("url").toUrl();
+    if (url.isEmpty() || url.toString() == QLatin1String("about:blank"))
+        return QStringLiteral("sem endereço");
+    if (m_loading || m_comingBack || m_item->property("loading").toBool())
+        return QStringLiteral("carregando");
+    if (m_heldAudible || m_item->property("recentlyAudible").toBool())
+        return QStringLiteral("tocando som");
+    for (const QPointer<QObject> &asked : m_asking) {
+        if (asked)
+            return QStringLiteral("pergunta aberta");
+    }
+    for (const QPointer<WebPopup> &popup : m_popups) {
+        if (popup)
+            return QStringLiteral("janela aberta");
+    }
+    if (!m_calls.isEmpty() || !m_scripts.isEmpty())
+        return QStringLiteral("script rodando");
+    if (m_picking || m_recording)
+        return QStringLiteral("seletor ou gravação");
+    // Until the checks made as it went idle have answered.
+    if (!m_settled)
+        return QStringLiteral("parando");
+    if (m_heldTyped)
+        return QStringLiteral("formulário preenchido");
+    return {};
+}
+
+namespace {
+
+// Whether `pid` is a process the app's web engine started (a child of its
+// zygote or of the app itself), read from the system, not from the page.
+bool engineChild(qint64 pid)
+{
+    const auto parentOf = [](qint64 of) -> qint64 {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(of));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+    };
+    const qint64 self = QCoreApplication::applicationPid();
+    const qint64 parent = parentOf(pid);
+    return parent > 0 && (parent == self || parentOf(parent) == self);
+}
+
+} // namespace
+
+bool WebPage::letGo()
+{
+    if (!heldBy().isEmpty())
+        return false;
+    const qint64 pid = rendererPid();
+    if (pid <= 0 || !engineChild(pid))
+        return false;
+    // The renderer goes whole, so every live page of the app that draws in
+    // it goes with it, and only once each of them may go too: one held
+    // keeps them all. (The engine puts pages in one renderer when it runs
+    // out of processes to give, or for pages of one site.)
+    QList<WebPage *> going{this};
+    for (const QPointer<WebPage> &other : std::as_const(m_shared->pages)) {
+        if (!other || other == this || other->m_closed || other->rendererPid() != pid)
+            continue;
+        if (!other->heldBy().isEmpty())
+            return false;
+        going.append(other);
+    }
+    for (WebPage *page : std::as_const(going))
+        page->beginLetGo();
+    if (::kill(pid_t(pid), SIGKILL) != 0) {
+        for (WebPage *page : std::as_const(going)) {
+            page->m_letGone = false;
+            page->m_endingRenderer = false;
+        }
+        return false;
+    }
+    for (WebPage *page : std::as_const(going))
+        page->watchRendererEnd(pid);
+    return true;
+}
+
+void WebPage::beginLetGo()
+{
+    m_letGoTimer->stop();
+    // Only the renderer goes. The view stays with the engine's record of
+    // the page (its address, title and history) and tells nothing of the
+    // renderer's end: for the app the page is as it was, and it comes back
+    // from that record. Awake and shown to the engine first: Qt 6.4 crashes
+    // when the renderer of a hidden, frozen view ends.
+    m_letGone = true;
+    m_committed = false;
+    m_endingRenderer = true;
+    m_item->setProperty("lifecycleState", activeState);
+    m_item->setVisible(true);
+}
+
+void WebPage::watchRendererEnd(qint64 pid)
+{
+    // The view forgets the renderer's number once the engine saw it end.
+    // (Watching the view's own signal of that end upsets its input.)
+    auto *watch = new QTimer(this);
+    watch->setInterval(50);
+    connect(watch, &QTimer::timeout, this, [this, watch, pid] {
+        if (m_item && !m_closed && m_item->property("renderProcessPid").toLongLong() == pid)
+            return;
+        watch->deleteLater();
+        onRendererEnded();
+    });
+    watch->start();
+}
+
+void WebPage::comeBack()
+{
+    if (!m_letGone || m_closed || !m_item)
+        return;
+    m_letGone = false;
+    m_comingBack = true;
+    if (!m_item->window())
+        placeInHost();
+    m_item->setProperty("lifecycleState", activeState);
+    m_item->setVisible(true);
+    m_shared->refreshHost();
+    // A new renderer loads the current entry again, once the engine has
+    // seen the old one end (else the reload goes to the dead one).
+    if (!m_endingRenderer)
+        QMetaObject::invokeMethod(m_item, "reload");
+}
+
+void WebPage::onRendererEnded()
+{
+    if (!std::exchange(m_endingRenderer, false))
+        return;
+    // Out of sight again, so the hidden host draws nothing for it.
+    if (m_letGone && m_item) {
+        m_item->setVisible(false);
+        if (hostWindow())
+            m_shared->refreshHost();
+    }
+    // Woken meanwhile: its reload was waiting for this.
+    if (m_comingBack && m_item && !m_closed)
+        QMetaObject::invokeMethod(m_item, "reload");
 }
 
 QQuickWindow *WebPage::hostWindow() const
@@ -264,7 +494,7 @@ QQuickWindow *WebPage::hostWindow() const
 
 qint64 WebPage::rendererPid() const
 {
-    return m_item ? m_item->property("renderProcessPid").toLongLong() : 0;
+    return m_item && !m_letGone ? m_item->property("renderProcessPid").toLongLong() : 0;
 }
 
 QList<QQuickWindow *> WebPage::popupWindows() const
@@ -296,30 +526,40 @@ bool WebPage::allowNavigation(const QUrl &url)
 
 void WebPage::load(const QUrl &url)
 {
-    if (m_closed || !m_item)
+    if (m_closed)
         return;
     if (!allowNavigation(url))
+        return;
+    comeBack();
+    if (!m_item)
         return;
     if (!m_item->window())
         park();
     m_approvedLoad = url;
+    cancelSettle();
     m_item->setProperty("url", url);
 }
 
 void WebPage::reload()
 {
+    comeBack();
+    cancelSettle();
     if (m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "reload");
 }
 
 void WebPage::goBack()
 {
+    comeBack();
+    cancelSettle();
     if (m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "goBack");
 }
 
 void WebPage::goForward()
 {
+    comeBack();
+    cancelSettle();
     if (m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "goForward");
 }
@@ -339,6 +579,7 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
 {
     if (!request->isMainFrame())
         return;
+    cancelSettle();
     const QUrl url = request->url();
     // load() asked already; every other main-frame navigation, the page's
     // own and redirects included, asks now.
@@ -364,6 +605,11 @@ void WebPage::setLoading(bool loading)
 
 void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // The end of a renderer the app let go is its own doing: not told.
+    if (m_letGone)
+        return;
+    // A page that was let go has its document again, whatever came of it.
+    const bool backNow = info.status() != QWebEngineLoadingInfo::LoadStartedStatus && std::exchange(m_comingBack, false);
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_refused = false;
@@ -405,6 +651,20 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         pushOrigins();
     }
     onHistoryChanged();
+    // An idle page's load is over: it settles as any idle page, but one
+    // the engine woke for the load stays awake: the app still asks its
+    // scripts (its icon, its tools) while nobody sees it.
+    if (!backNow && m_idle && !m_comingBack && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        settleIdle(m_item && m_item->property("lifecycleState").toInt() == frozenState);
+    if (backNow) {
+        // Where the person left it; the page's own restore may move it on.
+        if (!m_goneScroll.isNull())
+            runScript(QStringLiteral("window.scrollTo(%1, %2)").arg(m_goneScroll.x()).arg(m_goneScroll.y()), toolsWorld, {});
+        Q_EMIT cameBack();
+        // Brought back by a call while idle: it settles as any idle page.
+        if (m_idle)
+            applyIdle();
+    }
 }
 
 void WebPage::setAnswerTimeout(int ms)
@@ -434,12 +694,18 @@ bool WebPage::reportTimeOut()
 
 void WebPage::onTitleChanged()
 {
+    // The end of a renderer the app let go is its own doing: not told.
+    if (m_letGone)
+        return;
     if (m_item)
         Q_EMIT titleChanged(m_item->property("title").toString());
 }
 
 void WebPage::onUrlChanged()
 {
+    // The end of a renderer the app let go is its own doing: not told.
+    if (m_letGone)
+        return;
     if (!m_item)
         return;
     pushOrigins();
@@ -448,12 +714,18 @@ void WebPage::onUrlChanged()
 
 void WebPage::onProgressChanged()
 {
+    // The end of a renderer the app let go is its own doing: not told.
+    if (m_letGone)
+        return;
     if (m_item)
         Q_EMIT progressChanged(m_item->property("loadProgress").toInt() / 100.0);
 }
 
 void WebPage::onHistoryChanged()
 {
+    // The end of a renderer the app let go is its own doing: not told.
+    if (m_letGone)
+        return;
     if (!m_item)
         return;
     const bool back = m_item->property("canGoBack").toBool();
@@ -483,6 +755,9 @@ void WebPage::tellRefusals()
 
 void WebPage::console(int level, const QString &message)
 {
+    // The end of a renderer the app let go is its own doing: not told.
+    if (m_letGone)
+        return;
     if (message == m_documentMarker) {
         beginDocument();
         return;
@@ -520,8 +795,17 @@ void WebPage::answerOffScreen(QObject *request)
         QMetaObject::invokeMethod(request, "dialogReject");
 }
 
+void WebPage::holdWhileAsked(QObject *request)
+{
+    m_asking.removeAll(nullptr);
+    m_asking.append(QPointer<QObject>(request));
+}
+
 void WebPage::dialog(QObject *request)
 {
+    // Held until answered: the page stays while the person is asked.
+    if (onScreen())
+        holdWhileAsked(request);
     const int type = request->property("type").toInt();
     if (type == alertDialog || type == confirmDialog) {
         Q_EMIT dialogShown(type == alertDialog ? QStringLiteral("alert") : QStringLiteral("confirm"),
@@ -532,16 +816,25 @@ void WebPage::dialog(QObject *request)
 
 void WebPage::fileDialog(QObject *request)
 {
+    // Held until answered: the page stays while the person is asked.
+    if (onScreen())
+        holdWhileAsked(request);
     askFiles(request, onScreen() ? m_item->window() : nullptr, m_item->property("url").toUrl());
 }
 
 void WebPage::loginDialog(QObject *request)
 {
+    // Held until answered: the page stays while the person is asked.
+    if (onScreen())
+        holdWhileAsked(request);
     askLogin(request, onScreen() ? m_item->window() : nullptr);
 }
 
 void WebPage::colorDialog(QObject *request)
 {
+    // Held until answered: the page stays while the person is asked.
+    if (onScreen())
+        holdWhileAsked(request);
     askColor(request, onScreen() ? m_item->window() : nullptr, m_item->property("url").toUrl());
 }
 
@@ -737,6 +1030,13 @@ QQuickItem *WebPage::openPopup(QObject *request, QWindow *opener, bool hidden)
 
 void WebPage::runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done)
 {
+    // An idle page let go runs nothing until it wakes; a live one comes back.
+    if (m_letGone && m_idle) {
+        if (done)
+            done(QVariant());
+        return;
+    }
+    comeBack();
     if (!m_item || m_closed) {
         if (done)
             done(QVariant());
@@ -773,11 +1073,27 @@ void WebPage::setRecording(bool on)
 
 QCoro::Task<PageScriptResult> WebPage::call(QString body, QJsonObject arguments, int timeoutMs)
 {
+    // Idle, a page let go runs no script, as a frozen one: the call waits
+    // until the page wakes and its document is back, or its time is up.
+    if (!m_idle)
+        comeBack();
     if (!m_item || m_closed)
         co_return PageScriptResult{false, std::nullopt, PageScripts::closedText()};
     for (const QString &name : arguments.keys()) {
         if (!PageScripts::validName(name))
             co_return PageScriptResult{false, std::nullopt, PageScripts::badNameText(name)};
+    }
+    if (m_comingBack || m_letGone) {
+        // The script is for the page's document, not the blank one before it.
+        QPointer<WebPage> self(this);
+        QElapsedTimer waited;
+        waited.start();
+        const auto back = co_await qCoro(this, &WebPage::cameBack, std::chrono::milliseconds(qMax(0, timeoutMs)));
+        if (!self || m_closed || !m_item)
+            co_return PageScriptResult{false, std::nullopt, PageScripts::closedText()};
+        if (!back)
+            co_return PageScriptResult{false, std::nullopt, PageScripts::timedOutText()};
+        timeoutMs = qMax(0, timeoutMs - int(waited.elapsed()));
     }
     const int id = ++m_nextCall;
     auto call = std::make_shared<Call>();
@@ -852,6 +1168,8 @@ void WebPage::settleCall(int id, PageScriptResult result)
 
 void WebPage::showIn(QQuickItem *container)
 {
+    if (container)
+        comeBack();
     if (!m_item || m_closed || !container)
         return;
     if (m_item->parentItem() == container && m_screen == container)
@@ -915,6 +1233,7 @@ void WebPage::placeInHost()
 
 void WebPage::park()
 {
+    comeBack();
     if (!m_item || m_closed || m_item->window())
         return;
     placeInHost();
@@ -990,6 +1309,10 @@ void WebPage::setIdle(bool idle)
     if (idle == m_idle)
         return;
     m_idle = idle;
+    if (!idle) {
+        m_letGoTimer->stop();
+        comeBack();
+    }
     applyIdle();
 }
 
@@ -997,12 +1320,24 @@ void WebPage::applyIdle()
 {
     if (!m_item)
         return;
+    ++m_idleRound;
+    m_settled = false;
     if (m_idle) {
         // Hidden first: the engine freezes only a page nobody sees. Frozen,
         // never discarded: Qt 6.4's view ends the whole process with a
-        // crash when set to Discarded, so an idle page keeps its memory.
+        // crash when set to Discarded; the app lets a page that stays idle
+        // go itself (letGo()).
         m_item->setVisible(false);
-        m_item->setProperty("lifecycleState", frozenState);
+        // A page with no document yet, or loading one, freezes at once; it
+        // settles once its load is over (awake, if the engine woke it for
+        // the load). So does one coming back.
+        const QUrl url = m_item->property("url").toUrl();
+        if (!m_comingBack) {
+            if (m_loading || url.isEmpty() || url.toString() == QLatin1String("about:blank"))
+                m_item->setProperty("lifecycleState", frozenState);
+            else
+                settleIdle(true);
+        }
     } else {
         m_item->setProperty("lifecycleState", activeState);
         m_item->setVisible(true);
@@ -1011,11 +1346,56 @@ void WebPage::applyIdle()
         m_shared->refreshHost();
 }
 
+void WebPage::cancelSettle()
+{
+    // A navigation asked for before the engine tells of its start: a freeze
+    // landing in between would stall it. The page settles again once its
+    // load is over.
+    if (m_idle && !m_settled)
+        ++m_idleRound;
+}
+
+void WebPage::settleIdle(bool freeze)
+{
+    // What holds the page is asked before it freezes: frozen, it answers
+    // nothing, and nothing in it changes either.
+    if (!m_item)
+        return;
+    m_heldAudible = m_item->property("recentlyAudible").toBool();
+    m_heldTyped = false;
+    // A frozen page answers nothing: awake for the checks.
+    m_item->setProperty("lifecycleState", activeState);
+    m_settled = false;
+    const int round = ++m_idleRound;
+    runScript(QString::fromLatin1(kTypedScript), toolsWorld, [this, round, freeze](const QVariant &typed) {
+        // A load begun meanwhile settles the page again once it is over.
+        if (round != m_idleRound || !m_idle || !m_item || m_closed || m_loading)
+            return;
+        // No answer (no document that runs scripts): kept, to be safe.
+        const QVariantMap answer = typed.toMap();
+        m_heldTyped = answer.value(QStringLiteral("typed")).typeId() != QMetaType::Bool
+            || answer.value(QStringLiteral("typed")).toBool();
+        m_goneScroll = QPointF(answer.value(QStringLiteral("x")).toDouble(), answer.value(QStringLiteral("y")).toDouble());
+        m_settled = true;
+        if (freeze)
+            m_item->setProperty("lifecycleState", frozenState);
+        if (letGoDelay() >= 0)
+            m_letGoTimer->start(letGoDelay());
+    });
+}
+
 QCoro::Task<QImage> WebPage::snapshot(std::optional<QRectF> rect)
 {
+    comeBack();
     if (!m_item || m_closed)
         co_return QImage();
     QPointer<WebPage> self(this);
+    if (m_comingBack) {
+        // A picture of the page's document, not of the blank one before it.
+        const auto back = co_await qCoro(this, &WebPage::cameBack, std::chrono::seconds(30));
+        if (!self || !m_item || !back)
+            co_return QImage();
+    }
     const bool wasIdle = m_idle;
     const bool wasParked = m_item->window() != nullptr;
     park();
@@ -1074,6 +1454,7 @@ void WebPage::close()
     if (m_closed)
         return;
     m_closed = true;
+    m_letGoTimer->stop();
     stopLoading();
     for (const QPointer<WebPopup> &popup : std::as_const(m_popups)) {
         if (popup)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -74,9 +75,32 @@ public:
     // An idle page runs no script: a call made while it is idle waits until
     // it wakes, or until its time is up.
 
+    // A page idle for this long is let go: the engine's renderer process
+    // behind it ends, and only the view and its record of the page stay
+    // (address, title, back and forward history) with the place it was
+    // scrolled to; it comes back from them, reloaded, the next time it is
+    // used. A page the person comes back to within minutes is still live,
+    // as they left it. Negative: never. (The engine's own discard crashes
+    // the process on Qt 6.4, and its history cannot be read back into a
+    // new view there.)
+    static constexpr int kLetGoAfterMs = 5 * 60 * 1000;
+    // For every page made from now on.
+    static void setLetGoAfter(int ms);
+    // Lets the page go now, if it is idle and nothing holds it: a sound it
+    // played when it went idle, a question of it still open, a form the
+    // person typed into, a window it opened, a load or a script under way,
+    // the picker or the recorder. The pages that draw in the same renderer
+    // go with it, and only when each of them may go too. True when it was
+    // let go.
+    bool letGo();
+    bool letGone() const { return m_letGone; }
+    // Why the page may not be let go now; empty when it may.
+    QString heldBy() const;
+
     // The page's item: a screen shows the page by making it a child of one
-    // of its own items, and hands it back with park().
-    QQuickItem *item() const;
+    // of its own items, and hands it back with park(). A page that was let
+    // go comes back first.
+    QQuickItem *item();
     // The hidden host window, which all parked pages share; null while the
     // page is not in it.
     QQuickWindow *hostWindow() const;
@@ -103,6 +127,11 @@ public:
     // The page's renderer process, for measuring; 0 without one.
     qint64 rendererPid() const;
 
+Q_SIGNALS:
+    // A page that was let go has its document again (loaded or failed).
+    void cameBack();
+
+public:
     // Called by the page's QML glue.
     Q_INVOKABLE void scriptDone(int id, const QVariant &result);
     Q_INVOKABLE QObject *openWindow(QObject *request);
@@ -144,6 +173,24 @@ private Q_SLOTS:
     void onHistoryChanged();
 
 private:
+    // Makes the view item and everything it carries (channel, scripts,
+    // settings, the page's watch on it), once.
+    void buildView();
+    // A page that was let go gets a new renderer, which loads its current
+    // entry again (in the hidden host when no screen holds it).
+    void comeBack();
+    // The checks made as the page goes idle, then, with `freeze`, its
+    // freeze.
+    void settleIdle(bool freeze);
+    // Drops the answer of the checks under way: the page navigates.
+    void cancelSettle();
+    // The engine saw the renderer the app ended go.
+    void onRendererEnded();
+    // Let go with the renderer about to end, and then watching for its end.
+    void beginLetGo();
+    void watchRendererEnd(qint64 pid);
+    // A question of the page to the person, open until answered.
+    void holdWhileAsked(QObject *request);
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
     void runBridge(const QString &call);
     void pollCall(int call, int delayMs);
@@ -171,6 +218,7 @@ private:
     std::shared_ptr<WebEngineShared> m_shared;
     std::shared_ptr<WebProfile> m_profile;
     BrowserDevice m_device;
+    bool m_taskPage = false;
     QPointer<QQuickItem> m_item;
     QQmlWebChannel *m_channel = nullptr;
     PageBridgeReceiver *m_bridge = nullptr;
@@ -206,6 +254,25 @@ private:
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     bool m_keepsProfileAgent = false;
+
+    // Letting an idle page go and bringing it back.
+    QTimer *m_letGoTimer = nullptr;
+    bool m_letGone = false;
+    // Set from the reload by a new renderer until that load ends.
+    bool m_comingBack = false;
+    // The renderer the app ended has not been seen to end yet.
+    bool m_endingRenderer = false;
+    // What the page held when it went idle: a sound, a form typed into.
+    bool m_heldAudible = false;
+    bool m_heldTyped = false;
+    // Those checks have answered since it last went idle.
+    bool m_settled = false;
+    // Where it was scrolled to when it went idle.
+    QPointF m_goneScroll;
+    // Counts the checks made as it goes idle: a late answer is dropped.
+    int m_idleRound = 0;
+    // The page's questions to the person still open on a screen.
+    QList<QPointer<QObject>> m_asking;
 
     std::optional<RequestFence> m_fence;
     std::optional<RequestFence> m_lastFence;

@@ -185,7 +185,11 @@ private Q_SLOTS:
             QVERIFY(!page->idle());
             QCOMPARE(value(*tab, QStringLiteral("return window.kept")).toInt(), 43);
             tab->goBack();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(tab->url() == site.url(QStringLiteral("plain.html")), 20000); }();
+            // The address moves when the way back begins; its document is
+            // there once the load is over.
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(tab->url() == site.url(QStringLiteral("plain.html")) && !tab->isLoading(), 20000);
+            }();
             QVERIFY(tab->canGoForward());
             tab->setAgentDriving(true);
         }

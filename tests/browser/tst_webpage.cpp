@@ -1,7 +1,7 @@
 // A browser page on the real web engine, off screen, against a local site:
 // loading and its failures, script calls, the navigation policy, popups,
 // dialogs, console lines, the picker and recorder's isolated bridge,
-// pictures and the idle state.
+// pictures, the idle state, and letting an idle page go.
 
 #include "Browser/BrowserTab.h"
 #include "Browser/PageDialog.h"
@@ -12,6 +12,7 @@
 #include "browser/WebFixture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -40,6 +41,12 @@ QJsonValue value(BrowserPage &page, const QString &body, const QJsonObject &argu
     return result.value.value_or(QJsonValue(QJsonValue::Undefined));
 }
 
+QCoro::Task<void> ask(BrowserPage &page, QString body, std::optional<PageScriptResult> &into)
+{
+    QCoro::Task<PageScriptResult> calling = page.call(std::move(body), {}, 30000);
+    into = co_await std::move(calling);
+}
+
 } // namespace
 
 class TestWebPage : public QObject
@@ -61,9 +68,32 @@ private:
         return page;
     }
 
-    // A click of the mouse, as the person makes it, on the page's window.
+    // Whether the pointer reaches the page at `at`: the engine drops what
+    // comes to a page it has not drawn yet (a busy machine draws late, well
+    // after the load ended), so the pointer is moved there until the page
+    // itself tells it felt the move. Moving changes nothing on the page.
+    static bool pointerReaches(WebPage &page, QPoint at)
+    {
+        run(page, QStringLiteral(
+            "window.__pointer = false;"
+            "if (!window.__watchingPointer) {"
+            "  window.__watchingPointer = true;"
+            "  addEventListener('mousemove', (e) => { if (e.isTrusted) window.__pointer = true; }, true);"
+            "}"));
+        QWindow *window = page.item()->window();
+        int step = 0;
+        return QTest::qWaitFor([&] {
+            // Qt passes a move on only where the pointer is not yet.
+            QTest::mouseMove(window, at + QPoint(++step % 2, 0));
+            return value(page, QStringLiteral("return window.__pointer")).toBool();
+        }, 30000);
+    }
+
+    // A click of the mouse, as the person makes it, on the page's window,
+    // once the page takes the pointer there.
     static void click(WebPage &page, QPoint at)
     {
+        QVERIFY2(pointerReaches(page, at), "the page feels the pointer");
         QTest::mouseClick(page.item()->window(), Qt::LeftButton, {}, at);
     }
 
@@ -468,12 +498,19 @@ private Q_SLOTS:
         asked.clear();
         menuChoice = QString::number(int(QWebEnginePage::Reload));
         QSignalSpy finished(page.get(), &BrowserPage::finished);
-        QTest::mouseClick(&screen, Qt::RightButton, {}, QPoint(200, 200));
-        QTRY_COMPARE(asked.size(), 1);
+        // The engine may still drop a click made right after the page's last
+        // dialog closed: the person clicks again.
+        for (int tries = 0; tries < 10; ++tries) {
+            QTest::mouseClick(&screen, Qt::RightButton, {}, QPoint(200, 200));
+            if (QTest::qWaitFor([&asked] { return !asked.isEmpty(); }, 2000))
+                break;
+        }
+        QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.at(0).kind, QStringLiteral("menu"));
         QCOMPARE(asked.at(0).rows, (QStringList{QStringLiteral("Voltar"), QStringLiteral("Avançar"),
                                                 QStringLiteral("Recarregar")}));
-        QVERIFY(finished.wait(20000));
+        // The reload may be over while the menu is still being waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
 
         // A popup on screen asks over its own window.
         asked.clear();
@@ -665,6 +702,174 @@ private Q_SLOTS:
         phone.reset();
         QVERIFY(!host->isVisible());
         QCOMPARE(host->size(), QSize(1280, 800));
+    }
+
+    // An idle page let go frees its view and its renderer, tells its tab
+    // nothing, and comes back when it is used again at its address, with
+    // its title, its history and its scroll place.
+    void aPageLetGoComesBackAtItsAddressWithItsHistory()
+    {
+        WebPage::setLetGoAfter(-1);
+        const QUrl plain = m_site.url(QStringLiteral("plain.html"));
+        const QUrl tall = m_site.url(QStringLiteral("tall.html"));
+        std::unique_ptr<WebPage> page = loaded(plain);
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(tall);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*page, QStringLiteral("window.scrollTo(0, 1500); return window.scrollY")).toInt(), 1500);
+        const qint64 renderer = page->rendererPid();
+        QVERIFY(renderer > 0);
+
+        QSignalSpy told(page.get(), &BrowserPage::urlChanged);
+        QSignalSpy titles(page.get(), &BrowserPage::titleChanged);
+        QSignalSpy history(page.get(), &BrowserPage::historyChanged);
+        QVERIFY(!page->letGo()); // in use
+        page->setIdle(true);
+        QTRY_COMPARE(page->heldBy(), QString());
+        QVERIFY(page->letGo());
+        QVERIFY(page->letGone());
+        QCOMPARE(page->rendererPid(), 0);
+        QTRY_VERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderer)), "the page's renderer ends");
+        QCOMPARE(told.count(), 0);
+        QCOMPARE(titles.count(), 0);
+        QCOMPARE(history.count(), 0);
+        QVERIFY(!page->isLoading());
+
+        QSignalSpy back(page.get(), &WebPage::cameBack);
+        page->setIdle(false);
+        QVERIFY(!page->letGone());
+        QVERIFY(back.wait(20000));
+        QCOMPARE(page->item()->property("url").toUrl(), tall);
+        QCOMPARE(page->item()->property("title").toString(), QStringLiteral("Tall"));
+        QVERIFY(page->item()->property("canGoBack").toBool());
+        QTRY_COMPARE(value(*page, QStringLiteral("return window.scrollY")).toInt(), 1500);
+        for (const QList<QVariant> &url : std::as_const(told))
+            QCOMPARE(url.first().toUrl(), tall);
+        // Its bridge came back with it.
+        QSignalSpy console(page.get(), &BrowserPage::consoleMessage);
+        run(*page, QStringLiteral("console.log('back')"));
+        QTRY_VERIFY(!console.isEmpty());
+
+        page->goBack();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(page->item()->property("url").toUrl(), plain);
+        QVERIFY(page->item()->property("canGoForward").toBool());
+
+        // A script call on an idle page let go waits until it wakes, then
+        // runs in its document.
+        page->setIdle(true);
+        QTRY_COMPARE(page->heldBy(), QString());
+        QVERIFY(page->letGo());
+        std::optional<PageScriptResult> answer;
+        ask(*page, QStringLiteral("return [location.href, document.title]"), answer);
+        QVERIFY(!answer);
+        page->setIdle(false);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QVERIFY2(answer->ok, qPrintable(answer->error));
+        QCOMPARE(answer->value->toArray(), (QJsonArray{plain.toString(), QStringLiteral("Plain")}));
+        page->close();
+        WebPage::setLetGoAfter(WebPage::kLetGoAfterMs);
+    }
+
+    // What a person or an agent is in the middle of keeps an idle page:
+    // each kind alone holds it, while a page nothing holds goes.
+    void aBusyPageIsNeverLetGo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("nothing") << "none" << "";
+        QTest::newRow("a sound playing") << "sound" << "tocando som";
+        QTest::newRow("a question open") << "dialog" << "pergunta aberta";
+        QTest::newRow("a field typed into") << "typed" << "formulário preenchido";
+        QTest::newRow("a box ticked") << "ticked" << "formulário preenchido";
+        QTest::newRow("a choice changed") << "chosen" << "formulário preenchido";
+        QTest::newRow("a window it opened") << "popup" << "janela aberta";
+        QTest::newRow("a script under way") << "script" << "script rodando";
+        QTest::newRow("a load under way") << "loading" << "carregando";
+        QTest::newRow("the recorder") << "recording" << "seletor ou gravação";
+        QTest::newRow("an agent's command") << "agent" << "em uso";
+        QTest::newRow("a flow run") << "flow" << "em uso";
+        QTest::newRow("a screen shows it") << "shown" << "em uso";
+    }
+
+    void aBusyPageIsNeverLetGo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, held);
+        WebPage::setLetGoAfter(20);
+        std::unique_ptr<WebPage> made = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
+        WebPage *page = made.get();
+        BrowserTab tab(std::nullopt, ShotsFolder(m_data.filePath(QStringLiteral("shots"))), std::move(made));
+        tab.setAgentRule([](const QUrl &) { return true; });
+        QList<PageDialog *> asked;
+        PageDialog::setPresenter([&asked](QWindow *, PageDialog *dialog) { asked.append(dialog); });
+        QQuickWindow screen;
+        screen.resize(800, 600);
+        screen.show();
+
+        // Set up while an agent drives the page, so it stays live.
+        tab.beginAgentDrive();
+        QSignalSpy finished(page, &BrowserPage::finished);
+        tab.load(m_site.url(QStringLiteral("tall.html")));
+        QVERIFY(finished.wait(20000));
+        if (kind == QLatin1String("sound")) {
+            QObject *view = page->item()->property("settings").value<QObject *>();
+            view->setProperty("playbackRequiresUserGesture", false);
+            run(*page, QStringLiteral("const a = new AudioContext(); const o = a.createOscillator(); "
+                                      "o.connect(a.destination); o.start(); window.sound = a; await a.resume()"));
+            if (!QTest::qWaitFor([page] { return page->item()->property("recentlyAudible").toBool(); }, 10000)) {
+                tab.close();
+                WebPage::setLetGoAfter(WebPage::kLetGoAfterMs);
+                QSKIP("This machine plays no sound: the engine hears none from the page.");
+            }
+        } else if (kind == QLatin1String("dialog")) {
+            page->showIn(screen.contentItem());
+            run(*page, QStringLiteral("setTimeout(() => alert('olá'), 0)"));
+            QTRY_COMPARE(asked.size(), 1);
+            QVERIFY(page->leave(screen.contentItem(), false));
+        } else if (kind == QLatin1String("typed")) {
+            run(*page, QStringLiteral("document.getElementById('note').value = 'meu texto'"));
+        } else if (kind == QLatin1String("ticked")) {
+            run(*page, QStringLiteral("document.getElementById('box').checked = true"));
+        } else if (kind == QLatin1String("chosen")) {
+            run(*page, QStringLiteral("document.getElementById('pick').selectedIndex = 1"));
+        } else if (kind == QLatin1String("popup")) {
+            run(*page, QStringLiteral("window.open('plain.html')"));
+            QTRY_COMPARE(page->popupWindows().size(), 1);
+        } else if (kind == QLatin1String("script")) {
+            tab.call(QStringLiteral("return new Promise(() => {})"), {}, 600000);
+        } else if (kind == QLatin1String("loading")) {
+            tab.load(m_site.url(QStringLiteral("hang")));
+            QTRY_VERIFY(page->isLoading());
+        } else if (kind == QLatin1String("recording")) {
+            tab.startRecording();
+        } else if (kind == QLatin1String("flow")) {
+            tab.setAgentDriving(true);
+        } else if (kind == QLatin1String("shown")) {
+            page->showIn(screen.contentItem());
+            tab.setShown(true);
+        }
+        if (kind != QLatin1String("agent"))
+            tab.endAgentDrive();
+        if (kind == QLatin1String("flow"))
+            tab.setAgentDriving(true);
+
+        if (held.isEmpty()) {
+            QTRY_VERIFY(page->letGone());
+            QCOMPARE(*tab.url(), m_site.url(QStringLiteral("tall.html")));
+            QCOMPARE(tab.title(), QStringLiteral("Tall"));
+        } else {
+            QTRY_COMPARE(page->heldBy(), held);
+            QVERIFY(!page->letGo());
+            QVERIFY(!page->letGone());
+        }
+        for (PageDialog *dialog : std::as_const(asked)) {
+            dialog->accept();
+            dialog->deleteLater();
+        }
+        PageDialog::setPresenter({});
+        tab.close();
+        WebPage::setLetGoAfter(WebPage::kLetGoAfterMs);
     }
 
     void anIdlePageStopsAndComesBack()
