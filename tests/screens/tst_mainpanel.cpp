@@ -563,6 +563,24 @@ private Q_SLOTS:
         // Out of sight while another task is shown.
         QVERIFY(otherPage);
         QVERIFY(!otherPage->isVisible());
+        // The tab is the window's: the shown task opens its browser and its
+        // changes, the kept page neither (it would make the other task a
+        // browser page of its own).
+        const auto layerOf = [](QQuickItem *page, const QString &name) {
+            return page ? page->findChild<QQuickItem *>(name) : nullptr;
+        };
+        for (const PanelTab tab : {PanelTab::browser, PanelTab::changes}) {
+            store->navigation().setTab(tab);
+            const QString layer = tab == PanelTab::browser ? u"browserLayer"_s : u"changesLayer"_s;
+            QVERIFY(layerOf(otherPage, layer));
+            QVERIFY(screen.waitUntil([&] {
+                QQuickItem *shown = layerOf(shownPage(), layer);
+                return shown && shown->property("shown").toBool();
+            }, u"the shown task's layer open"_s));
+            QVERIFY(!layerOf(otherPage, layer)->property("shown").toBool());
+        }
+        QVERIFY(!layerOf(otherPage, u"browserLayer"_s)->property("active").toBool());
+        store->navigation().setTab(PanelTab::agent);
 
         store->navigation().setSelectedTaskID(other.id);
         QCOMPARE(making->incubatingObjectCount(), 0);

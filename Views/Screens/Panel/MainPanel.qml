@@ -260,6 +260,7 @@ Item {
     property var keptPages: []
 
     function keepPage(taskId, content) {
+        content.kept = true
         content.visible = false
         content.anchors.fill = undefined
         content.parent = staging
@@ -284,6 +285,7 @@ Item {
         const kept = root.keptPages.slice()
         const page = kept.splice(index, 1)[0].page
         root.keptPages = kept
+        page.kept = false
         page.visible = true
         return page
     }

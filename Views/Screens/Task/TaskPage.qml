@@ -13,6 +13,11 @@ Item {
 
     property string taskId
     property bool isDetachedWindow: false
+    // Kept out of sight for a later showing. The tab chosen is the whole
+    // window's, so a kept page would otherwise follow the shown task's tab:
+    // it opens no browser and no changes of its own while kept (a task that
+    // may not use the browser would get a page that way).
+    property bool kept: false
 
     // Gives the keyboard to the terminal while it is the layer shown (for a
     // page made out of sight and then put up).
@@ -176,7 +181,7 @@ Item {
         // the tab again meanwhile makes a new one.
         Item {
             id: changesLayer
-            readonly property bool shown: screen.overLayer === "changes"
+            readonly property bool shown: screen.overLayer === "changes" && !root.kept
             property ChangesVisit visit: null
             objectName: "changesLayer"
             anchors.fill: parent
@@ -205,7 +210,7 @@ Item {
         // with the browser, as it was.
         Loader {
             id: browserLayer
-            readonly property bool shown: screen.overLayer === "browser"
+            readonly property bool shown: screen.overLayer === "browser" && !root.kept
             objectName: "browserLayer"
             anchors.fill: parent
             active: shown || opacity > 0
