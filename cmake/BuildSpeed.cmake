@@ -55,3 +55,88 @@ set(VARNEL_PCH_VIEW_HEADERS ${VARNEL_PCH_CORE_HEADERS}
   <QAbstractListModel> <QColor> <QImage> <QPainter> <QQmlEngine> <QQuickItem>
   <QQuickPaintedItem> <QQuickWindow> <QtQml/qqmlregistration.h> <QtQml/qqmlprivate.h>
   <cmath>)
+
+# The app's own sources are compiled several to a file: with the
+# precompiled header the headers no longer cost much, but each file still
+# instantiated and optimised the same Qt templates and coroutine frames
+# again; compiled together they are made once per batch. A batch is rebuilt
+# whole when one of its files changes (a few seconds more than the file
+# alone), and the batches change only when files come or go. The batches
+# are written here rather than by CMake's own unity build, whose batch
+# files name their parts by absolute path: these name them relative to
+# themselves, so two clones of one commit write the same batch files and
+# the compiler cache serves both. A source with settings of its own, or
+# that includes its own moc output, keeps its own compile.
+set(VARNEL_UNITY_BATCH_SIZE 10)
+function(varnel_unity_build target)
+  set_property(GLOBAL APPEND PROPERTY VARNEL_UNITY_TARGETS ${target})
+endfunction()
+
+# Called once every target is complete (the end of the top folder's list,
+# when each source's settings are known).
+function(varnel_write_unity_batches)
+  get_property(targets GLOBAL PROPERTY VARNEL_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(folder ${binary_dir}/unity)
+    set(batched "")
+    set(content "")
+    set(in_batch 0)
+    set(batch 0)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source ${source_dir}/${source})
+      endif()
+      string(FIND "${source}" "${CMAKE_SOURCE_DIR}/" in_tree)
+      string(FIND "${source}" "${CMAKE_BINARY_DIR}/" in_build)
+      if(NOT in_tree EQUAL 0 OR in_build EQUAL 0)
+        continue()
+      endif()
+      set(own "")
+      foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+          SKIP_UNITY_BUILD_INCLUSION SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY)
+        get_source_file_property(value ${source} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(own TRUE)
+        endif()
+      endforeach()
+      file(STRINGS ${source} includes_moc REGEX "^#include \"[^\"]*\\.moc\"")
+      if(own OR includes_moc)
+        continue()
+      endif()
+      file(RELATIVE_PATH relative ${folder} ${source})
+      string(APPEND content "#include \"${relative}\"\n")
+      list(APPEND batched ${source})
+      math(EXPR in_batch "${in_batch} + 1")
+      if(in_batch EQUAL VARNEL_UNITY_BATCH_SIZE)
+        _varnel_write_unity_batch(${target} ${folder} ${batch} "${content}")
+        math(EXPR batch "${batch} + 1")
+        set(content "")
+        set(in_batch 0)
+      endif()
+    endforeach()
+    if(in_batch GREATER 0)
+      _varnel_write_unity_batch(${target} ${folder} ${batch} "${content}")
+    endif()
+    if(batched)
+      set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+  endforeach()
+endfunction()
+
+function(_varnel_write_unity_batch target folder batch content)
+  set(batch_file ${folder}/${target}_${batch}.cpp)
+  file(CONFIGURE OUTPUT ${batch_file}
+    CONTENT "// Sources of ${target}, several files in one compile.\n${content}" @ONLY)
+  # GCC warns of a file-local type inside a type with linkage unless the
+  # local type comes from the file being compiled: here every part is an
+  # included file, though each is included once only.
+  set_source_files_properties(${batch_file} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON
+    COMPILE_OPTIONS -Wno-subobject-linkage)
+  target_sources(${target} PRIVATE ${batch_file})
+endfunction()
