@@ -91,6 +91,8 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
+        // A script error in a card is a fault even where nothing else shows it.
+        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError"_s));
         IslandSettings::instance()->reload();
         store = std::make_unique<AppStore>();
         store->clock = [this] { return now; };
@@ -493,6 +495,12 @@ private Q_SLOTS:
         auto *card = root->findChild<QQuickItem *>(u"expandedCard"_s);
         QVERIFY(card);
         QCOMPARE(card->property("taskId").toString(), idText(second.id));
+        // Another task while it shows: the same card follows it.
+        store->navigation().setSelectedTaskID(first.id);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(cards(), 1);
+        QCOMPARE(root->findChild<QQuickItem *>(u"expandedCard"_s), card);
+        QCOMPARE(card->property("taskId").toString(), idText(first.id));
         model->setHovering(false);
         QVERIFY(screen.waitUntil([&] { return cards() == 0; }, u"the card gone once faded out"_s));
     }

@@ -17,7 +17,9 @@ Item {
     implicitHeight: row.implicitHeight
 
     // The entries, as a new row would make them (see DecisionPrompt).
-    readonly property list<ArriveIn> arrivals: [openButtonArrival, alwaysSlotArrival, allowSlotArrival, denySlotArrival]
+    function arrivals() {
+        return [openButtonArrival, alwaysSlotArrival, allowSlotArrival, denySlotArrival]
+    }
 
     RowLayout {
         id: row

@@ -34,9 +34,9 @@ Item {
     // making the prompt again. The entries start once the new decision's
     // texts are bound, so an entry hidden for it waits to be shown.
     function arriveAgain() {
-        for (const a of arrivals)
+        for (const a of root.arrivals())
             a.rewind()
-        for (const a of answers.arrivals)
+        for (const a of answers.arrivals())
             a.rewind()
         Qt.callLater(root.beginArrivals)
         header.arriveAgain()
@@ -45,12 +45,14 @@ Item {
             shake += 1
     }
     function beginArrivals() {
-        for (const a of arrivals)
+        for (const a of root.arrivals())
             a.begin()
-        for (const a of answers.arrivals)
+        for (const a of answers.arrivals())
             a.begin()
     }
-    readonly property list<ArriveIn> arrivals: [trustTitleArrival, questionArrival, reasonArrival, detailArrival]
+    function arrivals() {
+        return [trustTitleArrival, questionArrival, reasonArrival, detailArrival]
+    }
     onShakeChanged: shakeTrack.restart()
 
     SequentialAnimation {

@@ -18,16 +18,18 @@ Item {
     implicitHeight: column.implicitHeight + 34
 
     // Another task in the same card: its facts arrive as a new card's would.
-    readonly property list<ArriveIn> arrivals: [stepChipArrival, linesChipArrival, branchChipArrival,
-        tokensChipArrival, lastMessageArrival, openButtonArrival]
+    function arrivals() {
+        return [stepChipArrival, linesChipArrival, branchChipArrival,
+            tokensChipArrival, lastMessageArrival, openButtonArrival]
+    }
     function arriveAgain() {
-        for (const a of arrivals)
+        for (const a of root.arrivals())
             a.rewind()
         Qt.callLater(root.beginArrivals)
         header.arriveAgain()
     }
     function beginArrivals() {
-        for (const a of arrivals)
+        for (const a of root.arrivals())
             a.begin()
     }
 
