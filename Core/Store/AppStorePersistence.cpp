@@ -10,6 +10,7 @@
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
 #include "Store/StateWriter.h"
+#include "Store/TaskRepository.h"
 #include "Store/StepFiles.h"
 #include "Terminal/Terminals.h"
 
@@ -24,6 +25,7 @@
 #include <QCoroFuture>
 
 #include <algorithm>
+#include <utility>
 
 // The state waiting to be written, handed from the main thread to the file
 // thread. Only the latest one matters: a newer save replaces an older one
@@ -31,7 +33,9 @@
 struct AppStore::SaveSlot
 {
     QMutex mutex;
+    // Its tasks aside, in nextTasks: the file thread copies them into it.
     std::optional<PersistedState> next;
+    QList<std::shared_ptr<const TaskItem>> nextTasks;
     // The event read positions whose effects this state holds: written
     // right after it, never before, so a restart never skips an event whose
     // effect was not saved.
@@ -97,14 +101,21 @@ void AppStore::save(std::function<void(bool)> done)
         return;
     }
 
-    const Persistable kept = persistable(m_catalog->projects(), tasks(), m_catalog->selectedProjectID());
+    // The tasks go as copies that never change (TaskRepository::frozenTasks),
+    // not as the list itself: a list shared with the file thread would be
+    // copied whole, every task of it, by the next change of any task while
+    // the save is under way.
+    QList<std::shared_ptr<const TaskItem>> frozen = m_taskRepo->frozenTasks();
+    const auto demo = [](const std::shared_ptr<const TaskItem> &t) { return t->isDemo(); };
+    if (std::any_of(frozen.cbegin(), frozen.cend(), demo))
+        frozen.removeIf(demo);
+    const Persistable kept = persistable(m_catalog->projects(), {}, m_catalog->selectedProjectID());
     QSet<QUuid> keptProjects;
     for (const Project &p : kept.projects)
         keptProjects.insert(p.id);
 
     PersistedState doc;
     doc.projects = kept.projects;
-    doc.tasks = kept.tasks;
     doc.selectedProjectID = kept.selected;
     doc.profiles = m_catalog->profiles();
     doc.maestroProfileID = m_catalog->maestroProfileID();
@@ -127,6 +138,7 @@ void AppStore::save(std::function<void(bool)> done)
     const std::shared_ptr<SaveSlot> slot = m_saveSlot;
     QMutexLocker lock(&slot->mutex);
     slot->next = std::move(doc);
+    slot->nextTasks = std::move(frozen);
     slot->nextOffsets = m_offsetsQueued;
     slot->nextNumber = number;
     if (slot->writerScheduled)
@@ -143,9 +155,13 @@ void AppStore::save(std::function<void(bool)> done)
             }
             PersistedState doc = std::move(*slot->next);
             slot->next.reset();
+            const QList<std::shared_ptr<const TaskItem>> tasks = std::exchange(slot->nextTasks, {});
             const QMap<QUuid, quint64> offsets = slot->nextOffsets;
             const quint64 number = slot->nextNumber;
             guard.unlock();
+            doc.tasks.reserve(tasks.size());
+            for (const std::shared_ptr<const TaskItem> &task : tasks)
+                doc.tasks.append(*task);
             const QString failure = slot->writer.write(doc);
             // Written again only when they moved: most saves change no task's
             // read position, and the file holds one for every task.

@@ -34,6 +34,7 @@ void TaskRepository::setTasks(QList<TaskItem> value)
         return;
     Q_EMIT listChangeStarting();
     m_tasks = std::move(value);
+    m_frozen.clear();
     announceList();
 }
 
@@ -41,7 +42,20 @@ void TaskRepository::editTasks(const std::function<void(QList<TaskItem> &)> &cha
 {
     Q_EMIT listChangeStarting();
     change(m_tasks);
+    m_frozen.clear();
     announceList();
+}
+
+QList<std::shared_ptr<const TaskItem>> TaskRepository::frozenTasks() const
+{
+    if (m_frozen.size() != m_tasks.size())
+        m_frozen = QList<std::shared_ptr<const TaskItem>>(m_tasks.size());
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const std::shared_ptr<const TaskItem> &frozen = m_frozen.at(i);
+        if (!frozen || frozen->id != m_tasks.at(i).id)
+            m_frozen[i] = std::make_shared<const TaskItem>(m_tasks.at(i));
+    }
+    return m_frozen;
 }
 
 void TaskRepository::announceList()
@@ -67,7 +81,7 @@ void TaskRepository::update(const QUuid &taskID, const std::function<void(TaskIt
 
     // The mutation works on a copy, so whatever it (or anything it calls)
     // does to the task list cannot leave it holding a dangling reference.
-    TaskItem working = m_tasks[index];
+    TaskItem working = m_tasks.at(index);
     const TaskStatus before = working.status;
     ++m_mutationDepth;
     try {
@@ -84,6 +98,8 @@ void TaskRepository::update(const QUuid &taskID, const std::function<void(TaskIt
     const int now = indexOf(taskID);
     if (now >= 0) {
         m_tasks[now] = std::move(working);
+        if (now < m_frozen.size())
+            m_frozen[now].reset();
         recountToday(taskID, &m_tasks.at(now));
         Q_EMIT taskChanged(taskID);
         Q_EMIT tasksChanged();

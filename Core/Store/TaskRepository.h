@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TaskRepository : public QObject
@@ -27,6 +28,12 @@ public:
     explicit TaskRepository(QObject *parent = nullptr);
 
     const QList<TaskItem> &tasks() const { return m_tasks; }
+    // The tasks for a reader on another thread (the state file's writer),
+    // each a copy that never changes once made: a task is copied again only
+    // after it changed, and the list itself is never shared with the
+    // reader, so the next change of one task after a save copies that task
+    // and the pointers, not every task the save still holds.
+    QList<std::shared_ptr<const TaskItem>> frozenTasks() const;
     std::optional<TaskItem> task(const QUuid &id) const;
     int indexOf(const QUuid &id) const;
 
@@ -99,6 +106,8 @@ private:
     void recountToday(const QUuid &taskID, const TaskItem *task);
 
     QList<TaskItem> m_tasks;
+    // frozenTasks() by index; an empty entry is made again when asked for.
+    mutable QList<std::shared_ptr<const TaskItem>> m_frozen;
     // Empty (start == end) until asked, and again after a whole-list change.
     mutable TodayCounts m_today;
     int m_mutationDepth = 0;

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
+        // A script error in a card is a fault even where nothing else shows it.
+        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError"_s));
         store = std::make_unique<AppStore>();
         AppStore::setShared(store.get());
         store->clock = [this] { return t0.addSecs(30); };

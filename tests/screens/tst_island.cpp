@@ -91,6 +91,8 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
+        // A script error in a card is a fault even where nothing else shows it.
+        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError"_s));
         IslandSettings::instance()->reload();
         store = std::make_unique<AppStore>();
         store->clock = [this] { return now; };
@@ -493,6 +495,12 @@ private Q_SLOTS:
         auto *card = root->findChild<QQuickItem *>(u"expandedCard"_s);
         QVERIFY(card);
         QCOMPARE(card->property("taskId").toString(), idText(second.id));
+        // Another task while it shows: the same card follows it.
+        store->navigation().setSelectedTaskID(first.id);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(cards(), 1);
+        QCOMPARE(root->findChild<QQuickItem *>(u"expandedCard"_s), card);
+        QCOMPARE(card->property("taskId").toString(), idText(first.id));
         model->setHovering(false);
         QVERIFY(screen.waitUntil([&] { return cards() == 0; }, u"the card gone once faded out"_s));
     }
@@ -626,7 +634,8 @@ private Q_SLOTS:
         ask(other, QStringLiteral("Rodar deploy?"));
         QCOMPARE(root->property("mode").toString(), u"decision"_s);
         QVERIFY(screen.render(u"island"_s, u"decision"_s));
-        // Another decision of the same task gets a card of its own.
+        // Another decision of the same task, then one of another task: the
+        // same card and prompt show each in turn, neither is made again.
         const auto card = [&] {
             for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
                 if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"IslandExpanded"_s))
@@ -635,11 +644,33 @@ private Q_SLOTS:
             return static_cast<QQuickItem *>(nullptr);
         };
         QPointer<QQuickItem> firstCard = card();
-        QVERIFY(firstCard);
+        QPointer<QQuickItem> firstPrompt = root->findChild<QQuickItem *>(u"decisionPrompt"_s);
+        QVERIFY(firstCard && firstPrompt);
+        const auto question = [&] {
+            auto *text = firstPrompt ? firstPrompt->findChild<QQuickItem *>(u"question"_s) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        QCOMPARE(question(), u"Rodar deploy?"_s);
         const Decision next = ask(other, QStringLiteral("Rodar de novo?"));
         store->live().editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
         QCOMPARE(model->decisionId(), idText(next.id));
-        QVERIFY(screen.waitUntil([&] { return card() && card() != firstCard.data(); }, u"a new card"_s));
+        QVERIFY(screen.waitUntil([&] { return question() == u"Rodar de novo?"_s; }, u"the next question"_s));
+        QCOMPARE(card(), firstCard.data());
+        QCOMPARE(root->findChild<QQuickItem *>(u"decisionPrompt"_s), firstPrompt.data());
+        QCOMPARE(card()->property("taskId").toString(), idText(other.id));
+        const TaskItem third = add(QStringLiteral("docs"), TaskStatus::waiting);
+        const Decision elsewhere = ask(third, QStringLiteral("Publicar a documentação?"));
+        store->live().editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
+        QCOMPARE(model->decisionId(), idText(elsewhere.id));
+        QVERIFY(screen.waitUntil([&] { return question() == u"Publicar a documentação?"_s; }, u"another task's question"_s));
+        QCOMPARE(card(), firstCard.data());
+        QCOMPARE(root->findChild<QQuickItem *>(u"decisionPrompt"_s), firstPrompt.data());
+        QCOMPARE(card()->property("taskId").toString(), idText(third.id));
+        QVERIFY(screen.render(u"island"_s, u"decision-next"_s));
+        ask(other, QStringLiteral("Rodar outra vez?"));
+        store->live().editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
+        QVERIFY(screen.waitUntil([&] { return question() == u"Rodar outra vez?"_s; }, u"back to the first task"_s));
+        QCOMPARE(root->findChild<QQuickItem *>(u"decisionPrompt"_s), firstPrompt.data());
         QCOMPARE(card()->property("taskId").toString(), idText(other.id));
         QVERIFY(screen.click(u"islandClick"_s));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(other.id));

@@ -387,6 +387,41 @@ private Q_SLOTS:
         QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
     }
 
+    // A save hands the file thread copies of its own: the store's task list
+    // is never shared with a write under way, so the next change of a task
+    // copies no list of every task. And each change still reaches the disk.
+    void aSaveLeavesTheTaskListToTheStore()
+    {
+        auto store = freshStore();
+        const Project p = makeProject(QStringLiteral("loja"));
+        store->catalog().setProjects({p});
+        QList<TaskItem> tasks;
+        QList<QUuid> ids;
+        for (int i = 0; i < 2000; ++i) {
+            tasks.append(makeTask(p.id, QStringLiteral("tarefa %1").arg(i)));
+            ids.append(tasks.last().id);
+        }
+        store->setTasks(std::move(tasks)); // the store's list alone
+        store->waitForWrites();
+        for (int round = 0; round < 4; ++round) {
+            const TaskItem *list = store->tasks().constData();
+            store->save();
+            store->update(ids.at(round * 7), [round](TaskItem &t) {
+                t.title = QStringLiteral("mudou %1").arg(round);
+            });
+            QVERIFY2(store->tasks().constData() == list, "the change copied the whole list");
+        }
+        store->save();
+        store->waitForWrites();
+        QFile file(statePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto doc = PersistedState::read(file);
+        QVERIFY(doc);
+        QCOMPARE(doc->tasks.size(), 2000);
+        QCOMPARE(doc->tasks, store->tasks());
+        QCOMPARE(doc->tasks.at(21).title, QStringLiteral("mudou 3"));
+    }
+
     // The read positions reach the disk with the state that holds what was
     // read, never ahead of it: a position held back (an event whose effect
     // is not saved yet) is written as it was before that event.

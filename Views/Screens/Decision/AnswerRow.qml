@@ -16,6 +16,11 @@ Item {
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
 
+    // The entries, as a new row would make them (see DecisionPrompt).
+    function arrivals() {
+        return [openButtonArrival, alwaysSlotArrival, allowSlotArrival, denySlotArrival]
+    }
+
     RowLayout {
         id: row
         anchors.fill: parent
@@ -28,7 +33,7 @@ Item {
             kind: "quiet"
             text: "Abrir"
             onClicked: root.model.openTask()
-            ArriveIn { target: openButton; index: 2 }
+            ArriveIn { id: openButtonArrival; target: openButton; index: 2 }
         }
 
         Item { Layout.fillWidth: true }
@@ -57,7 +62,7 @@ Item {
                 }
                 onClicked: root.model.answer("always")
             }
-            ArriveIn { target: alwaysSlot; index: 3 }
+            ArriveIn { id: alwaysSlotArrival; target: alwaysSlot; index: 3 }
         }
 
         Item {
@@ -83,7 +88,7 @@ Item {
                 }
                 onClicked: root.model.answer("allow")
             }
-            ArriveIn { target: allowSlot; index: 4 }
+            ArriveIn { id: allowSlotArrival; target: allowSlot; index: 4 }
         }
 
         Item {
@@ -109,7 +114,7 @@ Item {
                 }
                 onClicked: root.model.answer("deny")
             }
-            ArriveIn { target: denySlot; index: 5 }
+            ArriveIn { id: denySlotArrival; target: denySlot; index: 5 }
         }
     }
 

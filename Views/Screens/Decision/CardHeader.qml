@@ -16,7 +16,13 @@ RowLayout {
 
     spacing: 14
 
+    function arriveAgain() {
+        avatar.arriveAgain()
+        name.arriveAgain()
+    }
+
     IslandAvatar {
+        id: avatar
         taskId: root.model.taskId
         size: 58
     }
@@ -26,6 +32,7 @@ RowLayout {
         spacing: 4
 
         IslandName {
+            id: name
             taskId: root.model.taskId
             prefix: true
             size: 15

@@ -28,6 +28,31 @@ Item {
         if (!Motion.reduceMotion)
             shake += 1
     }
+
+    // Another decision in the same prompt: it comes on screen as a new
+    // prompt would (the entries, the shake, the wiggle, the glide), without
+    // making the prompt again. The entries start once the new decision's
+    // texts are bound, so an entry hidden for it waits to be shown.
+    function arriveAgain() {
+        for (const a of root.arrivals())
+            a.rewind()
+        for (const a of answers.arrivals())
+            a.rewind()
+        Qt.callLater(root.beginArrivals)
+        header.arriveAgain()
+        avatar.arriveAgain()
+        if (!Motion.reduceMotion)
+            shake += 1
+    }
+    function beginArrivals() {
+        for (const a of root.arrivals())
+            a.begin()
+        for (const a of answers.arrivals())
+            a.begin()
+    }
+    function arrivals() {
+        return [trustTitleArrival, questionArrival, reasonArrival, detailArrival]
+    }
     onShakeChanged: shakeTrack.restart()
 
     SequentialAnimation {
@@ -60,6 +85,7 @@ Item {
             spacing: 10
 
             PromptHeader {
+                id: header
                 width: column.width
                 model: root.model
                 shake: root.shake
@@ -75,7 +101,7 @@ Item {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: Theme.text
-                ArriveIn { target: trustTitle; index: 0 }
+                ArriveIn { id: trustTitleArrival; target: trustTitle; index: 0 }
             }
 
             Text {
@@ -94,7 +120,7 @@ Item {
                 // What is asked, read out whole even where the line elides.
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                ArriveIn { target: question; index: 0 }
+                ArriveIn { id: questionArrival; target: question; index: 0 }
             }
 
             Text {
@@ -110,7 +136,7 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.text3
-                ArriveIn { target: reason; index: 1 }
+                ArriveIn { id: reasonArrival; target: reason; index: 1 }
             }
 
             DetailBox {
@@ -118,7 +144,7 @@ Item {
                 width: column.width
                 visible: root.model.hasDetail
                 model: root.model
-                ArriveIn { target: detail; index: 1 }
+                ArriveIn { id: detailArrival; target: detail; index: 1 }
             }
 
             AnswerRow {

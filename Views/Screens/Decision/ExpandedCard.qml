@@ -17,6 +17,22 @@ Item {
     implicitWidth: 480
     implicitHeight: column.implicitHeight + 34
 
+    // Another task in the same card: its facts arrive as a new card's would.
+    function arrivals() {
+        return [stepChipArrival, linesChipArrival, branchChipArrival,
+            tokensChipArrival, lastMessageArrival, openButtonArrival]
+    }
+    function arriveAgain() {
+        for (const a of root.arrivals())
+            a.rewind()
+        Qt.callLater(root.beginArrivals)
+        header.arriveAgain()
+    }
+    function beginArrivals() {
+        for (const a of root.arrivals())
+            a.begin()
+    }
+
     ExpandedCardModel {
         id: card
         taskId: root.taskId
@@ -30,6 +46,7 @@ Item {
         spacing: 14
 
         CardHeader {
+            id: header
             Layout.fillWidth: true
             model: card
         }
@@ -64,7 +81,7 @@ Item {
                 maximumWidth: chips.width
                 text: card.stepChip
                 symbol: "clock.arrow.circlepath"
-                ArriveIn { target: stepChip; index: 0 }
+                ArriveIn { id: stepChipArrival; target: stepChip; index: 0 }
             }
             FactChip {
                 id: linesChip
@@ -74,7 +91,7 @@ Item {
                 text: card.linesChip
                 symbol: "plusminus"
                 rolling: true
-                ArriveIn { target: linesChip; index: 1 }
+                ArriveIn { id: linesChipArrival; target: linesChip; index: 1 }
             }
             FactChip {
                 id: branchChip
@@ -82,7 +99,7 @@ Item {
                 maximumWidth: chips.width
                 text: card.branchChip
                 symbol: "arrow.triangle.branch"
-                ArriveIn { target: branchChip; index: 2 }
+                ArriveIn { id: branchChipArrival; target: branchChip; index: 2 }
             }
             FactChip {
                 id: tokensChip
@@ -91,7 +108,7 @@ Item {
                 visible: card.tokensShown
                 text: card.tokensChip
                 symbol: "gauge.with.dots.needle.33percent"
-                ArriveIn { target: tokensChip; index: 3 }
+                ArriveIn { id: tokensChipArrival; target: tokensChip; index: 3 }
             }
         }
 
@@ -108,7 +125,7 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.text3
-            ArriveIn { target: lastMessage; index: 3 }
+            ArriveIn { id: lastMessageArrival; target: lastMessage; index: 3 }
         }
 
         RowLayout {
@@ -148,7 +165,7 @@ Item {
                 kind: "primary"
                 text: "Abrir"
                 onClicked: card.open(card.taskId)
-                ArriveIn { target: openButton; index: 4 }
+                ArriveIn { id: openButtonArrival; target: openButton; index: 4 }
             }
         }
     }

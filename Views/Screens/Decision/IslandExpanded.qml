@@ -9,14 +9,25 @@ Item {
     id: root
     property string taskId: ""
 
-    // The decision on screen; a new one gets a fresh prompt (its own
-    // arrival and shake), its confirmation keeps the same one.
+    // The decision on screen; a new one arrives anew (its own arrival and
+    // shake), its confirmation keeps it as it is. The prompt is made once
+    // and then follows its model from decision to decision: making it costs
+    // far more than a frame, and questions can come many a second.
     property string promptFor: ""
+    readonly property bool promptShown: promptFor !== ""
 
     implicitWidth: planLoader.active ? planLoader.implicitWidth
-        : promptLoader.active ? promptLoader.implicitWidth : card.implicitWidth
+        : promptShown ? promptLoader.implicitWidth : card.implicitWidth
     implicitHeight: planLoader.active ? planLoader.implicitHeight
-        : promptLoader.active ? promptLoader.implicitHeight : card.implicitHeight
+        : promptShown ? promptLoader.implicitHeight : card.implicitHeight
+
+    // The task's card of another task arrives anew, as a card of its own would.
+    property string cardFor: ""
+    onTaskIdChanged: {
+        if (cardFor !== "" && taskId !== cardFor)
+            card.arriveAgain()
+        cardFor = taskId
+    }
 
     // The plan on screen; a new plan decision gets a fresh card.
     property string planFor: ""
@@ -49,9 +60,13 @@ Item {
         if (wanted === promptFor)
             return
         promptFor = wanted
-        promptLoader.active = false
         if (wanted === "")
             return
+        if (promptLoader.item) {
+            // Kept hidden since the last decision, or showing the one before.
+            (promptLoader.item as DecisionPrompt).arriveAgain()
+            return
+        }
         promptLoader.setSource(Qt.resolvedUrl("DecisionPrompt.qml"), { model: promptModel })
         promptLoader.active = true
     }
@@ -63,12 +78,13 @@ Item {
     ExpandedCard {
         id: card
         taskId: root.taskId
-        visible: !promptLoader.active && !planLoader.active
+        visible: !root.promptShown && !planLoader.active
     }
 
     Loader {
         id: promptLoader
         active: false
+        visible: root.promptShown
     }
 
     Loader {

@@ -32,7 +32,12 @@ RowLayout {
     }
     onShakeChanged: if (shake > 0) wiggle.restart()
 
+    function arriveAgain() {
+        name.arriveAgain()
+    }
+
     IslandName {
+        id: name
         visible: root.model.taskFound
         taskId: root.model.taskId
         prefix: false

@@ -151,22 +151,17 @@ Item {
             objectName: "expandedContent"
             shown: island.mode === "expanded" || island.mode === "decision"
             arrival: true
-            // Built anew for another decision or task, never updated in place,
-            // and there only while it shows or fades out: a card no one sees
-            // is not rebuilt on every change of the selection.
+            // There only while it shows or fades out: a card no one sees is
+            // not rebuilt on every change of the selection. While it is
+            // there it follows the island's task and decision itself (a new
+            // one arrives anew in the same card): building the card costs
+            // far more than a frame, and a burst of questions would
+            // otherwise rebuild it for each.
             Loader {
                 id: expanded
-                readonly property string key: island.decisionId !== "" ? island.decisionId : island.taskId
                 readonly property bool wanted: expandedLayer.shown || expandedLayer.visible
-                active: false
+                active: wanted
                 sourceComponent: card
-                onKeyChanged: rebuild()
-                onWantedChanged: rebuild()
-                Component.onCompleted: rebuild()
-                function rebuild() {
-                    active = false;
-                    active = wanted;
-                }
             }
             Binding {
                 target: expanded.item

@@ -74,6 +74,10 @@ Item {
     onGlideChanged: arrive.restart()
     onVisibleChanged: if (visible) arrive.restart()
     Component.onCompleted: arrive.restart()
+    // A content that stays and turns to another task: as if it came anew.
+    function arriveAgain() {
+        arrive.restart();
+    }
     Timer {
         id: arrive
         interval: 0
