@@ -17,6 +17,20 @@
 // task, an activity line and a question costs with this window; and the
 // GUI thread's time by receiver and event type, the most first.
 //
+// Beside the stall figures, the same 1 ms probe over five seconds with the
+// window idle just before the burst (no hook events): what the machine's
+// load alone costs the loop, measured in the same run.
+//
+// Three bursts run on each platform, each in a child process of its own
+// with a fresh data folder (so the memory figures and what the app holds
+// start from nothing each time), and every figure is printed as min /
+// median / max of the three. By default on the desktop's path (xcb and
+// OpenGL through Mesa under a private Xvfb, Qt's default render loop) and
+// on the offscreen platform, each platform in a process of its own.
+//
+//   bench_hookburst                     both
+//   bench_hookburst --platform NAME     one (xcb or offscreen)
+//
 // VARNEL_BENCH_EVENTS_PER_MINUTE, VARNEL_BENCH_SECONDS and VARNEL_BENCH_TASKS
 // change the burst; VARNEL_BENCH_NO_WINDOW=1 leaves the window out (to tell
 // the store's share from the views').
@@ -27,6 +41,7 @@
 #include "Attention/HookEvents.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "support/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +49,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -188,9 +204,227 @@ QList<QByteArray> turnLines(int task, int turn, const QString &transcript)
     };
 }
 
+// The GUI thread's heartbeat: every gap between two of its turns, and its
+// own processor time in each gap too (on a busy machine a gap can be the
+// scheduler's, not the app's).
+class GapProbe
+{
+public:
+    explicit GapProbe(int expectedSeconds)
+    {
+        gapsUs.reserve(size_t(expectedSeconds + 120) * 1000);
+        cpuGapsUs.reserve(size_t(expectedSeconds + 120) * 1000);
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [this] {
+            gapsUs.push_back((beat.nsecsElapsed() - ownNs) / 1000);
+            beat.restart();
+            const qint64 cpu = threadCpuNs();
+            cpuGapsUs.push_back((cpu - beatCpu - ownCpuNs) / 1000);
+            beatCpu = cpu;
+            ownNs = 0;
+            ownCpuNs = 0;
+        });
+    }
+
+    void start()
+    {
+        beat.start();
+        beatCpu = threadCpuNs();
+        heartbeat.start();
+    }
+    void stop() { heartbeat.stop(); }
+
+    // The bench's own work on the GUI thread, left out of the gap it falls in.
+    void leaveOut(qint64 wallNs, qint64 cpuNs)
+    {
+        ownNs += wallNs;
+        ownCpuNs += cpuNs;
+    }
+
+    struct Summary
+    {
+        double longestMs = 0, p95Ms = 0, p99Ms = 0;
+        long long over100 = 0;
+        double cpuLongestMs = 0, cpuP99Ms = 0;
+        long long cpuOver100 = 0;
+    };
+    Summary summary() const
+    {
+        Summary out;
+        const auto pct = [](const std::vector<qint64> &sorted, double p) {
+            return sorted.empty() ? 0.0
+                                  : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))] / 1000.0;
+        };
+        std::vector<qint64> sorted = gapsUs;
+        std::sort(sorted.begin(), sorted.end());
+        out.longestMs = sorted.empty() ? 0.0 : sorted.back() / 1000.0;
+        out.p95Ms = pct(sorted, 0.95);
+        out.p99Ms = pct(sorted, 0.99);
+        for (qint64 g : gapsUs)
+            out.over100 += g > 100000 ? 1 : 0;
+        std::vector<qint64> sortedCpu = cpuGapsUs;
+        std::sort(sortedCpu.begin(), sortedCpu.end());
+        out.cpuLongestMs = sortedCpu.empty() ? 0.0 : sortedCpu.back() / 1000.0;
+        out.cpuP99Ms = pct(sortedCpu, 0.99);
+        for (qint64 g : cpuGapsUs)
+            out.cpuOver100 += g > 100000 ? 1 : 0;
+        return out;
+    }
+
+private:
+    std::vector<qint64> gapsUs;
+    std::vector<qint64> cpuGapsUs;
+    QElapsedTimer beat;
+    qint64 beatCpu = 0;
+    qint64 ownNs = 0;
+    qint64 ownCpuNs = 0;
+    QTimer heartbeat;
+};
+
+constexpr int idleSeconds = 5;
+constexpr int burstsPerPlatform = 3;
+
+// Set in a burst's child: where it writes its figures for the platform's
+// summary, one "name value" a line.
+QString figuresFile()
+{
+    return qEnvironmentVariable("VARNEL_BENCH_FIGURES");
+}
+
+class Figures
+{
+public:
+    void add(const QByteArray &name, double value) { m_text += name + ' ' + QByteArray::number(value, 'f', 3) + '\n'; }
+    bool write() const
+    {
+        QFile file(figuresFile());
+        return file.open(QIODevice::WriteOnly) && file.write(m_text) == m_text.size();
+    }
+
+private:
+    QByteArray m_text;
+};
+
+// min / median / max of the bursts' figures.
+QByteArray spread(std::vector<double> v, const char *format = "%.1f")
+{
+    if (v.empty())
+        return "-";
+    std::sort(v.begin(), v.end());
+    const auto one = [format](double x) {
+        char out[32];
+        std::snprintf(out, sizeof out, format, x);
+        return QByteArray(out);
+    };
+    return one(v.front()) + " / " + one(v[v.size() / 2]) + " / " + one(v.back());
+}
+
+int burst(int argc, char **argv);
+
+// One platform: three bursts, each a child of its own, then their summary.
+int platform(int argc, char **argv, const char *name)
+{
+    VirtualDisplay display;
+    if (qstrcmp(name, "xcb") == 0) {
+        // The children inherit the display and the platform.
+        if (!display.start(1440, 900)) {
+            std::printf("xcb: no virtual display (%s)\n", qPrintable(display.error()));
+            return 0;
+        }
+    } else {
+        qputenv("QT_QPA_PLATFORM", name);
+    }
+    QCoreApplication parent(argc, argv);
+    QHash<QByteArray, std::vector<double>> figures;
+    int completed = 0;
+    for (int run = 1; run <= burstsPerPlatform; ++run) {
+        std::printf("platform %s, burst %d of %d\n", name, run, burstsPerPlatform);
+        std::fflush(stdout);
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath(QStringLiteral("figures"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_BENCH_FIGURES"), file);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        child.waitForFinished(-1);
+        QFile in(file);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !in.open(QIODevice::ReadOnly)) {
+            std::printf("platform %s, burst %d failed\n", name, run);
+            continue;
+        }
+        ++completed;
+        for (const QByteArray &line : in.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 2)
+                figures[fields.at(0)].push_back(fields.at(1).toDouble());
+        }
+    }
+    const auto f = [&figures](const char *key, const char *format = "%.1f") {
+        return spread(figures.value(key), format);
+    };
+    std::printf("\nsummary, platform %s: %d of %d bursts, each figure min / median / max\n", name, completed,
+                burstsPerPlatform);
+    if (completed == 0)
+        return 0;
+    std::printf("  one announcement: a task's field %s ms, an activity line %s ms, a question raised or dropped %s ms\n",
+                f("announce.field", "%.2f").constData(), f("announce.activity", "%.2f").constData(),
+                f("announce.question", "%.2f").constData());
+    int readAll = 0;
+    for (double done : figures.value("done"))
+        readAll += done > 0.5 ? 1 : 0;
+    std::printf("  fed in %s s; the app read every line in %d of %d; caught up %s s after the last line\n",
+                f("fed.s").constData(), readAll, completed, f("catchup.s").constData());
+    std::printf("  RSS MB: before %s, peak %s, high-water mark %s, caught up %s, 10 s later %s\n",
+                f("rss.before", "%.0f").constData(), f("rss.peak", "%.0f").constData(),
+                f("rss.hwm", "%.0f").constData(), f("rss.caughtup", "%.0f").constData(),
+                f("rss.after", "%.0f").constData());
+    std::printf("  10 s later: malloc heap %s MB, other anonymous %s MB\n", f("heap.after", "%.0f").constData(),
+                f("anonymous.after", "%.0f").constData());
+    std::printf("  GUI thread loop gaps, burst:           longest %s ms, p95 %s ms, p99 %s ms, over 100 ms %s\n",
+                f("burst.longest").constData(), f("burst.p95").constData(), f("burst.p99").constData(),
+                f("burst.over100", "%.0f").constData());
+    std::printf("    the same, window idle %d s before: longest %s ms, p95 %s ms, p99 %s ms, over 100 ms %s\n",
+                idleSeconds, f("idle.longest").constData(), f("idle.p95").constData(), f("idle.p99").constData(),
+                f("idle.over100", "%.0f").constData());
+    std::printf("  GUI thread's own processor per gap, burst: longest %s ms, p99 %s ms, over 100 ms %s\n",
+                f("burst.cpu.longest").constData(), f("burst.cpu.p99").constData(),
+                f("burst.cpu.over100", "%.0f").constData());
+    std::printf("    the same, window idle %d s before:       longest %s ms, p99 %s ms, over 100 ms %s\n", idleSeconds,
+                f("idle.cpu.longest").constData(), f("idle.cpu.p99").constData(),
+                f("idle.cpu.over100", "%.0f").constData());
+    std::printf("  held: %s open questions, %s inbox events, %s toasts, %s activity lines\n",
+                f("held.questions", "%.0f").constData(), f("held.inbox", "%.0f").constData(),
+                f("held.toasts", "%.0f").constData(), f("held.activity", "%.0f").constData());
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
+{
+    if (!figuresFile().isEmpty())
+        return burst(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--platform") == 0)
+        return platform(argc, argv, argv[2]);
+    // Each platform in a process of its own.
+    QCoreApplication parent(argc, argv);
+    for (const char *each : {"xcb", "offscreen"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--platform"), QString::fromLatin1(each)});
+        child.waitForFinished(-1);
+    }
+    return 0;
+}
+
+namespace {
+
+// One burst, in a process of its own, on the platform its parent chose.
+int burst(int argc, char **argv)
 {
     QTemporaryDir scratch;
     BenchWindow::isolate(scratch);
@@ -242,6 +476,7 @@ int main(int argc, char **argv)
     // What one announcement of each kind costs the GUI thread with this
     // window: a task's field, its activity line, a question raised and
     // dropped.
+    Figures figures;
     {
         const QUuid id = agents.first().id;
         const auto cost = [](const std::function<void(int)> &change) {
@@ -266,7 +501,21 @@ int main(int argc, char **argv)
         std::printf("one announcement: a task's field %.2f ms, an activity line %.2f ms, a question raised or "
                     "dropped %.2f ms\n",
                     update, activity, question);
+        figures.add("announce.field", update);
+        figures.add("announce.activity", activity);
+        figures.add("announce.question", question);
         settle(1000);
+    }
+
+    // The same probe with the window idle, no hook events: what the
+    // machine's load alone costs the loop in this run.
+    GapProbe::Summary idle;
+    {
+        GapProbe probe(idleSeconds);
+        probe.start();
+        settle(idleSeconds * 1000);
+        probe.stop();
+        idle = probe.summary();
     }
 
     std::vector<QString> files;
@@ -278,32 +527,10 @@ int main(int argc, char **argv)
     const auto [rssBefore, peakBefore] = residentMb();
     Q_UNUSED(peakBefore);
 
-    // The GUI thread's heartbeat: every gap between two of its turns.
-    // Its own processor time in each gap too: on a busy machine a gap can
-    // be the scheduler's, not the app's.
-    std::vector<qint64> gapsUs;
-    std::vector<qint64> cpuGapsUs;
-    gapsUs.reserve(size_t(seconds + 120) * 1000);
-    cpuGapsUs.reserve(size_t(seconds + 120) * 1000);
-    QElapsedTimer beat;
-    qint64 beatCpu = threadCpuNs();
     // The bench's own reading of its memory on the GUI thread (the 10-second
     // lines read all of /proc/self/smaps, tens of milliseconds) is left out
     // of the gap it falls in: it is no stall of the app's.
-    qint64 ownNs = 0;
-    qint64 ownCpuNs = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        gapsUs.push_back((beat.nsecsElapsed() - ownNs) / 1000);
-        beat.restart();
-        const qint64 cpu = threadCpuNs();
-        cpuGapsUs.push_back((cpu - beatCpu - ownCpuNs) / 1000);
-        beatCpu = cpu;
-        ownNs = 0;
-        ownCpuNs = 0;
-    });
+    GapProbe probe(seconds);
 
     // The hooks: another thread, as other processes, appending whole lines.
     const long long total = (long long)perMinute * seconds / 60;
@@ -330,16 +557,14 @@ int main(int argc, char **argv)
         feeding = false;
     });
 
-    std::printf("%s over %d tasks, %d busy Claude Code tasks; %lld hook events in %d s (%d a minute)\n",
+    std::printf("%s over %d tasks, %d busy Claude Code tasks; %lld hook events in %d s (%d a minute; platform %s)\n",
                 withWindow ? "main window" : "store without a window", BenchState::taskCount + taskCount, taskCount,
-                total, seconds, perMinute);
+                total, seconds, perMinute, qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
 
     QElapsedTimer clock;
     clock.start();
-    beat.start();
-    beatCpu = threadCpuNs();
-    heartbeat.start();
+    probe.start();
     app.measuring = true;
     double peakRss = rssBefore;
     QTimer sampler;
@@ -366,8 +591,7 @@ int main(int argc, char **argv)
             std::printf("  %3d s: %lld written, RSS %.0f MB (malloc heap %.0f MB, other anonymous %.0f MB)\n", s * 10,
                         written.load(), residentMb().first, heap, anonymous);
             std::fflush(stdout);
-            ownNs += own.nsecsElapsed();
-            ownCpuNs += threadCpuNs() - ownCpuStart;
+            probe.leaveOut(own.nsecsElapsed(), threadCpuNs() - ownCpuStart);
         }
     }
     feeder.join();
@@ -380,38 +604,28 @@ int main(int argc, char **argv)
     app.measuring = false;
     const double rssCaughtUp = residentMb().first;
     settle(10000);
-    heartbeat.stop();
+    probe.stop();
     sampler.stop();
     const auto [rssAfter, peakHwm] = residentMb();
     const auto [heapAfter, anonymousAfter] = heapAndAnonymousMb();
 
-    std::vector<qint64> sorted = gapsUs;
-    std::sort(sorted.begin(), sorted.end());
-    const auto pct = [&sorted](double p) {
-        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))] / 1000.0;
-    };
-    long long over100 = 0;
-    for (qint64 g : gapsUs)
-        over100 += g > 100000 ? 1 : 0;
+
+    const GapProbe::Summary gaps = probe.summary();
+    const double rssPeak = std::max(peakRss, rssCaughtUp);
 
     std::printf("fed in %.1f s; the app %s %.1f s after the last line\n", feedMs.load() / 1000.0,
                 done ? "had read every line" : "had NOT read every line", catchUpMs / 1000.0);
     std::printf("RSS: before %.0f MB, peak %.0f MB (high-water mark %.0f MB), caught up %.0f MB, 10 s later %.0f MB\n",
-                rssBefore, std::max(peakRss, rssCaughtUp), peakHwm, rssCaughtUp, rssAfter);
+                rssBefore, rssPeak, peakHwm, rssCaughtUp, rssAfter);
     std::printf("  10 s later: malloc heap %.0f MB, other anonymous %.0f MB\n", heapAfter, anonymousAfter);
     std::printf("GUI thread: longest stall %.1f ms, gaps p95 %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
-                sorted.empty() ? 0.0 : sorted.back() / 1000.0, pct(0.95), pct(0.99), over100);
-    std::vector<qint64> sortedCpu = cpuGapsUs;
-    std::sort(sortedCpu.begin(), sortedCpu.end());
-    long long cpuOver100 = 0;
-    for (qint64 g : cpuGapsUs)
-        cpuOver100 += g > 100000 ? 1 : 0;
+                gaps.longestMs, gaps.p95Ms, gaps.p99Ms, gaps.over100);
+    std::printf("  idle %d s before: longest stall %.1f ms, gaps p95 %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
+                idleSeconds, idle.longestMs, idle.p95Ms, idle.p99Ms, idle.over100);
     std::printf("GUI thread's own processor per gap: longest %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
-                sortedCpu.empty() ? 0.0 : sortedCpu.back() / 1000.0,
-                sortedCpu.empty() ? 0.0
-                                  : sortedCpu[std::min(sortedCpu.size() - 1, size_t(0.99 * double(sortedCpu.size())))]
-                        / 1000.0,
-                cpuOver100);
+                gaps.cpuLongestMs, gaps.cpuP99Ms, gaps.cpuOver100);
+    std::printf("  idle %d s before: longest %.1f ms, p99 %.1f ms, %lld over 100 ms\n", idleSeconds,
+                idle.cpuLongestMs, idle.cpuP99Ms, idle.cpuOver100);
     std::printf("held: %lld open questions, %lld inbox events, %lld toasts, %lld activity lines\n",
                 (long long)bench.store->live().decisions().size(),
                 (long long)bench.services->attention().inbox()->events().size(),
@@ -425,5 +639,38 @@ int main(int argc, char **argv)
     for (const auto &[name, cost] : receivers.mid(0, 8))
         std::printf("  %-50s %8.0f ms in all, worst %.1f ms\n", name.constData(), cost.first / 1e6, cost.second / 1e6);
     std::fflush(stdout);
+
+    figures.add("fed.s", feedMs.load() / 1000.0);
+    figures.add("done", done ? 1 : 0);
+    figures.add("catchup.s", catchUpMs / 1000.0);
+    figures.add("rss.before", rssBefore);
+    figures.add("rss.peak", rssPeak);
+    figures.add("rss.hwm", peakHwm);
+    figures.add("rss.caughtup", rssCaughtUp);
+    figures.add("rss.after", rssAfter);
+    figures.add("heap.after", heapAfter);
+    figures.add("anonymous.after", anonymousAfter);
+    const auto addGaps = [&figures](const char *prefix, const GapProbe::Summary &g) {
+        const auto key = [prefix](const char *name) { return QByteArray(prefix) + '.' + name; };
+        figures.add(key("longest").constData(), g.longestMs);
+        figures.add(key("p95").constData(), g.p95Ms);
+        figures.add(key("p99").constData(), g.p99Ms);
+        figures.add(key("over100").constData(), double(g.over100));
+        figures.add(key("cpu.longest").constData(), g.cpuLongestMs);
+        figures.add(key("cpu.p99").constData(), g.cpuP99Ms);
+        figures.add(key("cpu.over100").constData(), double(g.cpuOver100));
+    };
+    addGaps("burst", gaps);
+    addGaps("idle", idle);
+    figures.add("held.questions", double(bench.store->live().decisions().size()));
+    figures.add("held.inbox", double(bench.services->attention().inbox()->events().size()));
+    figures.add("held.toasts", double(bench.store->live().toasts().items.size()));
+    figures.add("held.activity", double(bench.store->live().activity().size()));
+    if (!figures.write()) {
+        std::fprintf(stderr, "the burst's figures could not be written\n");
+        return 1;
+    }
     return 0;
 }
+
+} // namespace
