@@ -335,6 +335,12 @@ int platform(int argc, char **argv, const char *name)
     } else {
         qputenv("QT_QPA_PLATFORM", name);
     }
+    // Qt wants a private runtime folder; a run with none has it made here.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
     QCoreApplication parent(argc, argv);
     QHash<QByteArray, std::vector<double>> figures;
     int completed = 0;
@@ -369,7 +375,8 @@ int platform(int argc, char **argv, const char *name)
                 burstsPerPlatform);
     if (completed == 0)
         return 0;
-    std::printf("  one announcement: a task's field %s ms, an activity line %s ms, a question raised or dropped %s ms\n",
+    std::printf("  one announcement: a task's field %s ms, an activity line %s ms, a question raised or "
+                "dropped %s ms\n",
                 f("announce.field", "%.2f").constData(), f("announce.activity", "%.2f").constData(),
                 f("announce.question", "%.2f").constData());
     int readAll = 0;
