@@ -20,13 +20,12 @@ fi
 JOBS="$(nproc)"
 if [ "$JOBS" -lt 4 ]; then JOBS=4; fi
 # The end-to-end runs (a virtual display, the whole app and a real agent
-# each) take one "desktop" each: half the cores, so they run side by side
-# while the other tests keep the rest of the jobs. At least two: a run
-# spends much of its time waiting on its agent and keeps about one core
-# busy, so two of them share two cores and pass, and one after another
-# they would be the longest part of the suite on a small machine.
+# each) take one "desktop" each: half the cores, at least one, so they run
+# side by side while the other tests keep the rest of the jobs. On two
+# cores, two of them beside the other tests ran past a run's own 90 s
+# wait, so a small machine runs them one at a time.
 DESKTOPS=$(( $(nproc) / 2 ))
-if [ "$DESKTOPS" -lt 2 ]; then DESKTOPS=2; fi
+if [ "$DESKTOPS" -lt 1 ]; then DESKTOPS=1; fi
 RESOURCES="$XDG_RUNTIME_DIR/ctest-resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"desktops": [{"id": "0", "slots": %d}]}]}\n' \
   "$DESKTOPS" >"$RESOURCES"
