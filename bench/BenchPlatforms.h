@@ -11,6 +11,7 @@
 
 #include "support/VirtualDisplay.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace BenchPlatforms {
 
@@ -123,6 +125,20 @@ inline Spread spread(QList<double> figures, int wanted)
     s.max = figures.last();
     s.complete = true;
     return s;
+}
+
+// "min / median / max" of some runs' figures, each printed with `format`.
+inline QByteArray spreadText(std::vector<double> v, const char *format = "%.1f")
+{
+    if (v.empty())
+        return "-";
+    std::sort(v.begin(), v.end());
+    const auto one = [format](double x) {
+        char out[32];
+        std::snprintf(out, sizeof out, format, x);
+        return QByteArray(out);
+    };
+    return one(v.front()) + " / " + one(v[v.size() / 2]) + " / " + one(v.back());
 }
 
 } // namespace BenchPlatforms

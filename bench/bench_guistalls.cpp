@@ -24,6 +24,7 @@
 
 #include "AgentOutput.h"
 #include "BenchTerminals.h"
+#include "BenchPlatforms.h"
 #include "BenchWindow.h"
 
 #include "Store/Navigation.h"
@@ -96,20 +97,6 @@ public:
 private:
     int depth = 0;
 };
-
-// min / median / max of the runs.
-QByteArray spread(std::vector<double> v, const char *format = "%.1f")
-{
-    if (v.empty())
-        return "-";
-    std::sort(v.begin(), v.end());
-    const auto one = [format](double x) {
-        char out[32];
-        std::snprintf(out, sizeof out, format, x);
-        return QByteArray(out);
-    };
-    return one(v.front()) + " / " + one(v[v.size() / 2]) + " / " + one(v.back());
-}
 
 struct Phase
 {
@@ -281,20 +268,20 @@ int main(int argc, char **argv)
             switchWorst.push_back(p.switchCost.worstNs / 1e6);
             switchOver.push_back(double(p.switchCost.count));
         }
-        std::printf("%s (%s s, %s switches; %zu runs, min / median / max)\n", title, spread(seconds).constData(),
-                    spread(switches, "%.0f").constData(), runs.size());
-        std::printf("  event-loop stalls over 16 ms, wall clock: %s, worst %s ms\n", spread(wallCount, "%.0f").constData(),
-                    spread(wallWorst).constData());
+        std::printf("%s (%s s, %s switches; %zu runs, min / median / max)\n", title, BenchPlatforms::spreadText(seconds).constData(),
+                    BenchPlatforms::spreadText(switches, "%.0f").constData(), runs.size());
+        std::printf("  event-loop stalls over 16 ms, wall clock: %s, worst %s ms\n", BenchPlatforms::spreadText(wallCount, "%.0f").constData(),
+                    BenchPlatforms::spreadText(wallWorst).constData());
         std::printf("  GUI thread busy over 16 ms without a turn (its own CPU time): %s, worst %s ms\n",
-                    spread(cpuCount, "%.0f").constData(), spread(cpuWorst).constData());
+                    BenchPlatforms::spreadText(cpuCount, "%.0f").constData(), BenchPlatforms::spreadText(cpuWorst).constData());
         std::printf("  frames: %s (%s per second), frame-to-frame gaps over 16 ms: %s, worst %s ms\n",
-                    spread(frameCount, "%.0f").constData(), spread(perSecond).constData(),
-                    spread(gapCount, "%.0f").constData(), spread(gapWorst).constData());
+                    BenchPlatforms::spreadText(frameCount, "%.0f").constData(), BenchPlatforms::spreadText(perSecond).constData(),
+                    BenchPlatforms::spreadText(gapCount, "%.0f").constData(), BenchPlatforms::spreadText(gapWorst).constData());
         if (!runs.empty() && runs.front().switches > 0)
             std::printf("  one selection change itself (GUI thread CPU until the store returns): mean %s ms, "
                         "worst %s ms, over 16 ms %s\n",
-                        spread(switchMean).constData(), spread(switchWorst).constData(),
-                        spread(switchOver, "%.0f").constData());
+                        BenchPlatforms::spreadText(switchMean).constData(), BenchPlatforms::spreadText(switchWorst).constData(),
+                        BenchPlatforms::spreadText(switchOver, "%.0f").constData());
     };
     const auto printReceivers = [](const QHash<QByteArray, Stalls> &byReceiver) {
         std::printf("  longest single events (GUI thread CPU) by receiver, those with any over 16 ms (three runs):\n");

@@ -35,6 +35,7 @@
 // change the burst; VARNEL_BENCH_NO_WINDOW=1 leaves the window out (to tell
 // the store's share from the views').
 
+#include "BenchPlatforms.h"
 #include "BenchWindow.h"
 
 #include "Attention/Attention.h"
@@ -306,19 +307,6 @@ private:
     QByteArray m_text;
 };
 
-// min / median / max of the bursts' figures.
-QByteArray spread(std::vector<double> v, const char *format = "%.1f")
-{
-    if (v.empty())
-        return "-";
-    std::sort(v.begin(), v.end());
-    const auto one = [format](double x) {
-        char out[32];
-        std::snprintf(out, sizeof out, format, x);
-        return QByteArray(out);
-    };
-    return one(v.front()) + " / " + one(v[v.size() / 2]) + " / " + one(v.back());
-}
 
 int burst(int argc, char **argv);
 
@@ -369,7 +357,7 @@ int platform(int argc, char **argv, const char *name)
         }
     }
     const auto f = [&figures](const char *key, const char *format = "%.1f") {
-        return spread(figures.value(key), format);
+        return BenchPlatforms::spreadText(figures.value(key), format);
     };
     std::printf("\nsummary, platform %s: %d of %d bursts, each figure min / median / max\n", name, completed,
                 burstsPerPlatform);
